@@ -1,0 +1,19 @@
+// Application-wide set-up shared by the program's entry and the tests.
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+namespace kolibra::app {
+
+// The application title: the executable's file name without its extension (up to the last ".").
+QString ApplicationTitle(const QString& executable_path);
+
+// The free font that stands in for "Microsoft Sans Serif", the window's design font.
+inline constexpr const char* kSubstituteFontFamily = "Liberation Sans";
+
+// Sets the title, the icon, the style and the font substitute, and reads the regional settings.
+void InitApplication(QApplication& application, const QString& title);
+
+}  // namespace kolibra::app

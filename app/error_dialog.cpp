@@ -1,0 +1,35 @@
+#include "app/error_dialog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdlib>
+
+namespace kolibra::app {
+
+QString GeneralErrorText(const QString& message) {
+  QString text = message;
+  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  return text + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+}
+
+void ShowGeneralErrorDialog(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), GeneralErrorText(message),
+                  QMessageBox::NoButton, QApplication::activeWindow());
+  box.setObjectName(QStringLiteral("GeneralErrorDialog"));
+  box.setTextFormat(Qt::PlainText);
+  // Both buttons in one role keep the order OK, Cancel whatever the platform's button layout.
+  QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::ActionRole);
+  ok->setObjectName(QStringLiteral("OkButton"));
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  box.setDefaultButton(ok);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() != ok) {
+    // Ends at once: no event loop, no destructors, no further messages.
+    std::_Exit(0);
+  }
+}
+
+}  // namespace kolibra::app

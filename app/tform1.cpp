@@ -1,0 +1,103 @@
+#include "app/tform1.h"
+
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/guard.h"
+#include "entry/system_settings.h"
+#include "formulas/min_re_page.h"
+#include "formulas/profile_thickness_page.h"
+#include "formulas/reynolds_page.h"
+#include "ui_tform1.h"
+
+namespace {
+
+// The design font; application start-up maps it to a free metric-compatible substitute.
+QFont DesignFont(int pixel_height, bool bold) {
+  QFont font(QStringLiteral("Microsoft Sans Serif"));
+  font.setPixelSize(pixel_height);
+  font.setBold(bold);
+  font.setFixedPitch(false);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  ApplyFonts();
+  CentreOnPrimaryScreen();
+
+  for (QLineEdit* field : findChildren<QLineEdit*>()) field->installEventFilter(this);
+
+  using kolibra::app::Guarded;
+  connect(ui_->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+  connect(ui_->Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
+  connect(ui_->Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
+
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+  ui_->PageControl1->setCurrentIndex(0);
+  ui_->PageControl2->setCurrentIndex(0);
+}
+
+void TForm1::Button1Click() { kolibra::formulas::CalculateMinRe(*ui_->Edit1, *ui_->Edit2); }
+
+void TForm1::Button2Click() {
+  kolibra::formulas::CalculateProfileThickness({*ui_->Edit3, *ui_->ComboBox1, *ui_->Edit4, *ui_->ComboBox2, *ui_->Edit5});
+}
+
+void TForm1::Button3Click() {
+  kolibra::formulas::CalculateReynolds({*ui_->Edit6, *ui_->ComboBox4, *ui_->Edit7, *ui_->ComboBox3, *ui_->Edit8});
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) kolibra::entry::RefreshSystemSettings();
+  QWidget::changeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // An entry field that receives the focus selects its whole text; a mouse click places the
+  // caret as usual. Deferred, so that it runs after the field's own focus handling.
+  if (event->type() == QEvent::FocusIn) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) {
+      if (auto* field = qobject_cast<QLineEdit*>(watched)) {
+        QTimer::singleShot(0, field, [field] {
+          if (field->hasFocus()) field->selectAll();
+        });
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::ApplyFonts() {
+  setFont(DesignFont(13, false));
+  QPalette text_palette = palette();
+  text_palette.setColor(QPalette::WindowText, Qt::black);
+  text_palette.setColor(QPalette::Text, Qt::black);
+  text_palette.setColor(QPalette::ButtonText, Qt::black);
+  setPalette(text_palette);
+  ui_->PageControl2->setFont(DesignFont(13, true));
+  ui_->PageControl1->setFont(DesignFont(12, false));
+  ui_->PageControl3->setFont(DesignFont(12, false));
+}
+
+void TForm1::CentreOnPrimaryScreen() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - kClientWidth) / 2, area.y() + (area.height() - kClientHeight) / 2);
+  }
+}

@@ -1,0 +1,180 @@
+#include "entry/display.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace kolibra::entry {
+namespace {
+
+constexpr int kMaxSignificantDigits = 21;
+constexpr std::size_t kMaxFixedLength = 255;
+
+// Exact decimal digits of |x| (finite, not zero): all integer digits and all fraction digits up
+// to the last non-zero one, with `point` the number of integer digits (it may be 0).
+struct ExactDigits {
+  std::string digits;
+  int point = 0;
+};
+
+ExactDigits ExpandExactly(double magnitude) {
+  // A double m * 2^e (m odd) has exactly max(0, -e) fraction digits, so printing that many
+  // places with to_chars, which is exact, loses nothing.
+  int exponent = 0;
+  const double mantissa = std::frexp(magnitude, &exponent);  // magnitude = mantissa * 2^exponent
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));  // exact, denormals too
+  const int fraction_bits = std::max(0, 53 - exponent - std::countr_zero(significand));
+  char buffer[1400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, fraction_bits);
+  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  ExactDigits out;
+  const auto dot = text.find('.');
+  std::string_view integer = dot == std::string_view::npos ? text : text.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+  if (integer == "0") integer = {};
+  out.digits.reserve(integer.size() + fraction.size());
+  out.digits.append(integer);
+  out.digits.append(fraction);
+  out.point = static_cast<int>(integer.size());
+  return out;
+}
+
+// Adds one unit at `digits[last]`, carrying left; returns true when the carry produced a new
+// leading digit (which the caller must account for in the point position).
+bool IncrementAt(std::string& digits, std::size_t last) {
+  for (std::size_t i = last + 1; i-- > 0;) {
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      ++digits[i];
+      return false;
+    }
+  }
+  digits.insert(digits.begin(), '1');
+  return true;
+}
+
+bool AllZeroFrom(const std::string& digits, std::size_t from) {
+  return std::all_of(digits.begin() + static_cast<std::ptrdiff_t>(std::min(from, digits.size())), digits.end(),
+                     [](char c) { return c == '0'; });
+}
+
+// Rounds `number` to the digit place `place` (number of digits left of the point to keep: the
+// digit at index point + place - 1 is the last kept; `place` may be negative or zero) and pads
+// with zeros up to that place. `half_even` picks ties to even, otherwise ties away from zero.
+void RoundAtPlace(ExactDigits& number, int keep_after_point, bool half_even) {
+  // Index of the first dropped digit in number.digits.
+  const long long cut = static_cast<long long>(number.point) + keep_after_point;
+  if (cut < 0) {
+    // Everything dropped lies below the first kept place by more than one digit: rounds to zero.
+    number.digits.assign(static_cast<std::size_t>(std::max(0, number.point + keep_after_point)), '0');
+    return;
+  }
+  const auto ucut = static_cast<std::size_t>(cut);
+  if (ucut >= number.digits.size()) {
+    number.digits.append(ucut - number.digits.size(), '0');
+    return;
+  }
+  const char first_dropped = number.digits[ucut];
+  bool round_up = false;
+  if (first_dropped > '5') {
+    round_up = true;
+  } else if (first_dropped == '5') {
+    if (!half_even || !AllZeroFrom(number.digits, ucut + 1)) {
+      round_up = true;
+    } else {
+      round_up = ucut > 0 && ((number.digits[ucut - 1] - '0') % 2 == 1);
+    }
+  }
+  number.digits.resize(ucut);
+  if (round_up) {
+    if (ucut == 0) {
+      number.digits.assign(1, '1');
+      ++number.point;
+    } else if (IncrementAt(number.digits, ucut - 1)) {
+      ++number.point;
+    }
+  }
+}
+
+std::string Pad(std::string text, int min_width) {
+  if (min_width > 0 && text.size() < static_cast<std::size_t>(min_width)) {
+    text.insert(0, static_cast<std::size_t>(min_width) - text.size(), ' ');
+  }
+  return text;
+}
+
+std::string ExponentForm(double x, char decimal_separator) {
+  const ExactDigits number = ExpandExactly(std::fabs(x));
+  // Two significant digits, the second rounded like the fixed form (a half away from zero).
+  const std::size_t first_nonzero = number.digits.find_first_not_of('0');
+  int decimal_exponent = number.point - 1 - static_cast<int>(first_nonzero);
+  ExactDigits two{number.digits.substr(first_nonzero), 1};  // viewed as d.ddd
+  RoundAtPlace(two, 1, false);
+  if (two.point == 2) {  // 9.96 became 10.0
+    ++decimal_exponent;
+    two.digits.resize(2);
+  }
+  std::string text;
+  if (x < 0) text.push_back('-');
+  text.push_back(two.digits[0]);
+  text.push_back(decimal_separator);
+  text.push_back(two.digits[1]);
+  text.push_back('E');
+  text.push_back(decimal_exponent < 0 ? '-' : '+');
+  std::string exponent = std::to_string(std::abs(decimal_exponent));
+  text.append(4 - std::min<std::size_t>(4, exponent.size()), '0');
+  text += exponent;
+  return text;
+}
+
+}  // namespace
+
+std::string FormatFixed(double x, int decimals, int min_width, char decimal_separator) {
+  if (std::isnan(x)) return Pad("Nan", min_width);
+  if (std::isinf(x)) return Pad(x < 0 ? "-Inf" : "+Inf", min_width);
+  decimals = std::max(decimals, 0);
+
+  std::string text;
+  if (std::signbit(x)) text.push_back('-');
+  if (x == 0) {
+    text.push_back('0');
+  } else {
+    ExactDigits number = ExpandExactly(std::fabs(x));
+    // Significant digits the requested places would need, counted from the first non-zero digit.
+    const std::size_t first_nonzero = number.digits.find_first_not_of('0');
+    const long long leading_place = static_cast<long long>(number.point) - static_cast<long long>(first_nonzero);
+    const long long needed = leading_place + decimals;
+    if (needed > kMaxSignificantDigits) {
+      RoundAtPlace(number, kMaxSignificantDigits - number.point + static_cast<int>(first_nonzero), true);
+      // The places after the 21st significant digit are written as zeros.
+      number.digits.resize(static_cast<std::size_t>(number.point + decimals), '0');
+    } else {
+      RoundAtPlace(number, decimals, false);
+    }
+    const auto point = static_cast<std::size_t>(number.point);
+    if (point == 0) {
+      text.push_back('0');
+    } else {
+      text.append(number.digits, 0, point);
+    }
+    if (decimals > 0) {
+      text.push_back(decimal_separator);
+      text.append(number.digits, point, std::string::npos);
+    }
+    if (text.size() > kMaxFixedLength) return Pad(ExponentForm(x, decimal_separator), min_width);
+    return Pad(text, min_width);
+  }
+  if (decimals > 0) {
+    text.push_back(decimal_separator);
+    text.append(static_cast<std::size_t>(decimals), '0');
+  }
+  return Pad(text, min_width);
+}
+
+std::string FormatWhole(std::int64_t value) { return std::to_string(value); }
+
+}  // namespace kolibra::entry

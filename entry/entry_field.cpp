@@ -1,0 +1,34 @@
+#include "entry/entry_field.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "entry/system_settings.h"
+#include "entry/text_to_number.h"
+
+namespace kolibra::entry {
+
+std::optional<double> ReadEntry(QLineEdit& field) {
+  const QByteArray text = field.text().toUtf8();
+  const auto value = TextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                  CurrentSettings().thousands_separator);
+  if (!value) RejectEntry(field);
+  return value;
+}
+
+void RejectEntry(QLineEdit& field) {
+  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), QString::fromUtf8(kRejectionMessage),
+                  QMessageBox::NoButton, field.window());
+  box.setObjectName(QStringLiteral("RejectionMessage"));
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.exec();
+  field.setFocus(Qt::OtherFocusReason);
+  field.selectAll();
+}
+
+}  // namespace kolibra::entry

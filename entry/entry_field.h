@@ -1,0 +1,21 @@
+// Entry with rejection: how every page reads a number from one of its entry fields.
+#pragma once
+
+#include <optional>
+
+class QLineEdit;
+
+namespace kolibra::entry {
+
+// Shared by all pages; 56 characters, the last one a blank.
+inline constexpr const char* kRejectionMessage = "Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen ";
+
+// The number in `field` by TextToNumber under the current regional settings. On rejection the
+// modal rejection box is shown, the focus goes back to `field` with its whole text selected, and
+// std::nullopt tells the calling handler to end at once.
+std::optional<double> ReadEntry(QLineEdit& field);
+
+// The rejection behaviour alone: the message box, then focus and selection on `field`.
+void RejectEntry(QLineEdit& field);
+
+}  // namespace kolibra::entry

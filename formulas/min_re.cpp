@@ -1,0 +1,41 @@
+#include "formulas/min_re.h"
+
+#include <cmath>
+
+#include "entry/float_regime.h"
+
+namespace kolibra::formulas {
+namespace {
+__extension__ using Wide = unsigned __int128;  // holds the 67-bit exact product
+}  // namespace
+
+std::int64_t MinReEstimate(double thickness_percent) {
+  if (!std::isfinite(thickness_percent)) throw fp::FloatingPointFault(fp::Fault::kInvalidOperation);
+  // thickness = m * 2^e with |m| < 2^53, so m * 10000 fits in 67 bits and the product is exact.
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(thickness_percent), &exponent);
+  const auto significand = static_cast<Wide>(std::ldexp(fraction, 53));
+  const int shift = exponent - 53;  // |thickness| = significand * 2^shift
+  Wide product = significand * 10000u;
+  constexpr Wide kLimit = static_cast<Wide>(1) << 63;
+  Wide rounded = 0;
+  if (shift >= 0) {
+    // |thickness| >= 2^52, so the product is beyond 2^63.
+    throw fp::FloatingPointFault(fp::Fault::kInvalidOperation);
+  }
+  if (-shift >= 100) {
+    rounded = 0;  // far below one half
+  } else {
+    const int right = -shift;
+    const Wide whole = product >> right;
+    const Wide rest = product - (whole << right);
+    const Wide half = static_cast<Wide>(1) << (right - 1);
+    rounded = whole;
+    if (rest > half || (rest == half && (whole & 1u) != 0)) ++rounded;
+  }
+  if (rounded >= kLimit) throw fp::FloatingPointFault(fp::Fault::kInvalidOperation);
+  const auto magnitude = static_cast<std::int64_t>(rounded);
+  return std::signbit(thickness_percent) ? -magnitude : magnitude;
+}
+
+}  // namespace kolibra::formulas
