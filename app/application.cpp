@@ -4,11 +4,28 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QProxyStyle>
 #include <QStyleFactory>
 
 #include "entry/system_settings.h"
 
 namespace kolibra::app {
+namespace {
+
+// Fusion with the page area of tab controls inset by 4 pixels on each side, as the window's
+// layout assumes (a 968 pixels wide tab control has a 960 pixels wide page).
+class KolibraStyle : public QProxyStyle {
+ public:
+  KolibraStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
+    QRect rect = QProxyStyle::subElementRect(element, option, widget);
+    if (element == SE_TabWidgetTabContents) rect.adjust(2, 0, -2, 0);
+    return rect;
+  }
+};
+
+}  // namespace
 
 QString ApplicationTitle(const QString& executable_path) {
   const QString name = QFileInfo(executable_path).fileName();
@@ -18,11 +35,13 @@ QString ApplicationTitle(const QString& executable_path) {
 
 void InitApplication(QApplication& application, const QString& title) {
   application.setApplicationName(title);
+  // The installed desktop entry's name; Wayland compositors match the window to it (icon, menu entry).
+  application.setDesktopFileName(QStringLiteral("io.github.kolibra.Kolibra"));
   QIcon icon;
   for (const int size : {16, 32, 48, 64, 256}) icon.addFile(QStringLiteral(":/icons/kolibra-%1.png").arg(size));
   application.setWindowIcon(icon);
   // One style everywhere, so that the fixed layout looks the same on every desktop.
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(fusion);
+  application.setStyle(new KolibraStyle);  // the application takes ownership
   QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"), QString::fromLatin1(kSubstituteFontFamily));
   entry::RefreshSystemSettings();
 }

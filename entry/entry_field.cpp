@@ -27,6 +27,8 @@ void RejectEntry(QLineEdit& field) {
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
+  // The main window gets the keyboard back from the closed box before the field takes the focus.
+  field.window()->activateWindow();
   field.setFocus(Qt::OtherFocusReason);
   field.selectAll();
 }

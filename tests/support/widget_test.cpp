@@ -1,0 +1,76 @@
+#include "widget_test.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/application.h"
+#include "app/tform1.h"
+#include "entry/float_regime.h"
+#include "entry/system_settings.h"
+
+namespace kolibra::test {
+namespace {
+
+void Answer(QMessageBox* box, ModalBox& record, Dismiss how) {
+  record.seen = true;
+  record.object_name = box->objectName();
+  record.title = box->windowTitle();
+  record.text = box->text();
+  record.icon = box->icon();
+  QList<QAbstractButton*> buttons = box->buttons();
+  std::sort(buttons.begin(), buttons.end(),
+            [box](QAbstractButton* a, QAbstractButton* b) { return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x(); });
+  for (QAbstractButton* button : buttons) record.buttons << button->text();
+  if (box->defaultButton()) record.default_button = box->defaultButton()->text();
+  record.application_modal = box->windowModality() == Qt::ApplicationModal;
+  switch (how) {
+    case Dismiss::kClickFirstButton: buttons.value(0)->click(); break;
+    case Dismiss::kClickSecondButton: buttons.value(1)->click(); break;
+    case Dismiss::kEnter: QTest::keyClick(box, Qt::Key_Return); break;
+    case Dismiss::kEscape: QTest::keyClick(box, Qt::Key_Escape); break;
+    case Dismiss::kCloseBox: box->close(); break;
+  }
+}
+
+}  // namespace
+
+void AnswerNextBox(ModalBox& box, Dismiss how) {
+  auto* timer = new QTimer(qApp);
+  auto* deadline = new int(500);  // polls for up to five seconds
+  QObject::connect(timer, &QTimer::timeout, qApp, [timer, deadline, &box, how] {
+    auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (modal && modal->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      delete deadline;
+      Answer(modal, box, how);
+    } else if (--*deadline == 0) {
+      timer->stop();
+      timer->deleteLater();
+      delete deadline;
+    }
+  });
+  timer->start(10);
+}
+
+void UseLocale(const char* name, TForm1* form) {
+  qputenv("LC_ALL", name);
+  if (form) {
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(form, &change);
+  } else {
+    entry::RefreshSystemSettings();
+  }
+}
+
+void InitTestApplication() {
+  fp::InitRegime();
+  qputenv("LC_ALL", "en_US.UTF-8");
+  app::InitApplication(*qApp, QStringLiteral("Kolibra"));
+}
+
+}  // namespace kolibra::test

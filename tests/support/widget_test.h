@@ -1,0 +1,51 @@
+// Shared fixture code for the widget tests: the application set-up of the real program and a
+// way to answer the modal boxes the window opens.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QLineEdit;
+class TForm1;
+
+namespace kolibra::test {
+
+// What a modal message box showed, read while it was open.
+struct ModalBox {
+  bool seen = false;
+  QString object_name;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;  // captions in the order they appear from left to right
+  QString default_button;
+  bool application_modal = false;  // the main window took no input while the box was open
+};
+
+// How a test dismisses a box.
+enum class Dismiss { kClickFirstButton, kClickSecondButton, kEnter, kEscape, kCloseBox };
+
+// Arranges for the next modal message box to be recorded into `box` and dismissed by `how`.
+// `box` must outlive the box being shown.
+void AnswerNextBox(ModalBox& box, Dismiss how);
+
+// Sets the locale environment (LC_ALL) and lets the window hear of the change.
+void UseLocale(const char* name, TForm1* form = nullptr);
+
+// Sets up the application as the program does; called by KOLIBRA_WIDGET_TEST_MAIN.
+void InitTestApplication();
+
+}  // namespace kolibra::test
+
+// A Qt Test main with the program's own application set-up on the offscreen platform.
+#define KOLIBRA_WIDGET_TEST_MAIN(TestClass)                       \
+  int main(int argc, char* argv[]) {                              \
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))           \
+      qputenv("QT_QPA_PLATFORM", "offscreen");                    \
+    QApplication application(argc, argv);                         \
+    kolibra::test::InitTestApplication();                         \
+    TestClass test;                                               \
+    return QTest::qExec(&test, argc, argv);                       \
+  }
