@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean
+.PHONY: run test build bench deps clean
 
 deps:
 	@tools/install-deps.sh
@@ -22,6 +22,10 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Start-up under a private Xvfb, click latency and the number core; prints one table.
+bench: build
+	bench/run-bench.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)
