@@ -1,9 +1,13 @@
 #include "app/tform1.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
-#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "app/guard.h"
@@ -35,14 +39,26 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   ApplyFonts();
   CentreOnPrimaryScreen();
 
+  // Entry fields, result fields and the unit boxes (and their text parts) take Enter as the
+  // page's button; entry fields also select their text when they receive the focus.
   for (QLineEdit* field : findChildren<QLineEdit*>()) field->installEventFilter(this);
+  for (QComboBox* box : findChildren<QComboBox*>()) box->installEventFilter(this);
 
   using kolibra::app::Guarded;
   connect(ui_->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
   connect(ui_->Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
   connect(ui_->Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
 
+  // Ctrl+PgDn / Ctrl+PgUp step through the pages of the innermost tab control around the focus,
+  // like Ctrl+Tab / Ctrl+Shift+Tab, which the tab controls handle themselves.
+  auto* next_page = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
+  auto* previous_page = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+  connect(next_page, &QShortcut::activated, this, [this] { StepPage(+1); });
+  connect(previous_page, &QShortcut::activated, this, [this] { StepPage(-1); });
+
   FormCreate();
+  // A person can type at once: the first entry field of the opening page has the focus.
+  ui_->Edit1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 TForm1::~TForm1() = default;
@@ -67,7 +83,41 @@ void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+void TForm1::StepPage(int step) {
+  QTabWidget* tabs = ui_->PageControl2;
+  for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
+    if (auto* inner = qobject_cast<QTabWidget*>(w)) {
+      tabs = inner;
+      break;
+    }
+  }
+  tabs->setCurrentIndex((tabs->currentIndex() + step + tabs->count()) % tabs->count());
+}
+
+bool TForm1::CalculatePageOf(const QWidget* control) {
+  void (TForm1::*handler)() = nullptr;
+  for (const QWidget* w = control; w && w != this && !handler; w = w->parentWidget()) {
+    if (w == ui_->TabSheet1) handler = &TForm1::Button1Click;
+    if (w == ui_->TabSheet2) handler = &TForm1::Button2Click;
+    if (w == ui_->TabSheet5) handler = &TForm1::Button3Click;
+  }
+  if (!handler) return false;
+  // Through the same guard as the buttons, so that a fault reaches the error dialog.
+  kolibra::app::Guarded([this, handler] { (this->*handler)(); })();
+  return true;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && watched->isWidgetType()) {
+      // A held key repeats; one press is one calculation.
+      if (key->isAutoRepeat()) return true;
+      if (CalculatePageOf(static_cast<QWidget*>(watched))) return true;
+    }
+  }
   // An entry field that receives the focus selects its whole text; a mouse click places the
   // caret as usual. Deferred, so that it runs after the field's own focus handling.
   if (event->type() == QEvent::FocusIn) {
@@ -96,7 +146,7 @@ void TForm1::ApplyFonts() {
 }
 
 void TForm1::CentreOnPrimaryScreen() {
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+  if (const QScreen* screen = QApplication::primaryScreen()) {
     const QRect area = screen->geometry();
     move(area.x() + (area.width() - kClientWidth) / 2, area.y() + (area.height() - kClientHeight) / 2);
   }

@@ -35,6 +35,10 @@ class TForm1 : public QWidget {
  private:
   void ApplyFonts();
   void CentreOnPrimaryScreen();
+  // Runs the calculation of the page that holds `control`, as its button does; false when the
+  // control is on no formula page.
+  bool CalculatePageOf(const QWidget* control);
+  void StepPage(int step);
 
   std::unique_ptr<Ui::TForm1> ui_;
 };

@@ -1,0 +1,221 @@
+// Using the window without a mouse, with a screen reader and on a high-DPI screen.
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QWindow>
+
+#include "app/tform1.h"
+#include "support/widget_test.h"
+#include "ui_tform1.h"
+
+using kolibra::test::AnswerNextBox;
+using kolibra::test::Dismiss;
+using kolibra::test::ModalBox;
+
+class KeyboardAccessTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    kolibra::test::UseLocale("de_DE.UTF-8");
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QApplication::setActiveWindow(form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+  void cleanup() { form_.reset(); }
+
+  void startsWithTheFirstEntryFieldFocusedAndSelected() {
+    const auto& ui = form_->controls();
+    QTRY_COMPARE(QApplication::focusWidget(), ui.Edit1);
+    QTRY_COMPARE(ui.Edit1->selectedText(), QStringLiteral("10"));
+    QTest::keyClicks(ui.Edit1, QStringLiteral("11,7"));
+    QTest::keyClick(ui.Edit1, Qt::Key_Return);
+    QCOMPARE(ui.Edit2->text(), QStringLiteral("117000"));
+  }
+
+  void enterRunsThePageOfTheFocusedControl_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Edit1 Return") << "Edit1" << int(Qt::Key_Return) << "Edit2" << "100000";
+    QTest::newRow("Edit2 keypad Enter") << "Edit2" << int(Qt::Key_Enter) << "Edit2" << "100000";
+    QTest::newRow("Edit3") << "Edit3" << int(Qt::Key_Return) << "Edit5" << "10,55";
+    QTest::newRow("Edit4 keypad") << "Edit4" << int(Qt::Key_Enter) << "Edit5" << "10,55";
+    QTest::newRow("ComboBox1") << "ComboBox1" << int(Qt::Key_Return) << "Edit5" << "10,55";
+    QTest::newRow("ComboBox2") << "ComboBox2" << int(Qt::Key_Enter) << "Edit5" << "10,55";
+    QTest::newRow("Edit6") << "Edit6" << int(Qt::Key_Return) << "Edit8" << "  291375";
+    QTest::newRow("Edit7") << "Edit7" << int(Qt::Key_Return) << "Edit8" << "  291375";
+    QTest::newRow("ComboBox3") << "ComboBox3" << int(Qt::Key_Return) << "Edit8" << "  291375";
+    QTest::newRow("ComboBox4") << "ComboBox4" << int(Qt::Key_Enter) << "Edit8" << "  291375";
+  }
+  void enterRunsThePageOfTheFocusedControl() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, result);
+    QFETCH(QString, shown);
+    auto* target = form_->findChild<QWidget*>(control);
+    const auto& ui = form_->controls();
+    if (ui.TabSheet2->isAncestorOf(target)) ui.PageControl1->setCurrentIndex(1);
+    if (ui.TabSheet5->isAncestorOf(target)) ui.PageControl2->setCurrentIndex(1);
+    target->setFocus(Qt::TabFocusReason);
+    auto* combo = qobject_cast<QComboBox*>(target);
+    const int index_before = combo ? combo->currentIndex() : -2;
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    QCOMPARE(form_->findChild<QLineEdit*>(result)->text(), shown);
+    if (combo) QCOMPARE(combo->currentIndex(), index_before);  // Enter chose no other unit
+  }
+
+  void enterOnARejectionBoxDoesNotRunTwice() {
+    const auto& ui = form_->controls();
+    ui.Edit1->setText(QStringLiteral("x"));
+    ui.Edit1->setFocus();
+    int boxes = 0;
+    ModalBox first;
+    AnswerNextBox(first, Dismiss::kEnter);
+    QTest::keyClick(ui.Edit1, Qt::Key_Return);
+    boxes += first.seen ? 1 : 0;
+    ModalBox second;
+    AnswerNextBox(second, Dismiss::kEnter);
+    QTest::qWait(100);
+    boxes += second.seen ? 1 : 0;
+    QCOMPARE(boxes, 1);
+    QTRY_COMPARE(QApplication::focusWidget(), ui.Edit1);
+    QCOMPARE(ui.Edit1->selectedText(), QStringLiteral("x"));
+  }
+
+  void ctrlTabAndCtrlPageDownSwitchPages() {
+    const auto& ui = form_->controls();
+    ui.Edit1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(ui.PageControl1->currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(ui.PageControl1->currentIndex(), 0);  // wraps around
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(ui.PageControl1->currentIndex(), 1);
+    ui.PageControl2->tabBar()->setFocus();
+    QTest::keyClick(ui.PageControl2->tabBar(), Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(ui.PageControl2->currentIndex(), 1);
+    QTest::keyClick(ui.PageControl2->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(ui.PageControl2->currentIndex(), 0);
+  }
+
+  void everyInputHasAGermanNameADescriptionAndItsLabel_data() {
+    QTest::addColumn<QString>("label");
+    QTest::newRow("Edit1") << "Label1";
+    QTest::newRow("Edit2") << "Label2";
+    QTest::newRow("Edit3") << "Label5";
+    QTest::newRow("Edit4") << "Label6";
+    QTest::newRow("Edit5") << "Label7";
+    QTest::newRow("Edit6") << "Label9";
+    QTest::newRow("Edit7") << "Label10";
+    QTest::newRow("Edit8") << "Label11";
+    QTest::newRow("Memo1") << "Label3";
+    QTest::newRow("Memo2") << "Label4";
+    QTest::newRow("Memo3") << "Label8";
+    QTest::newRow("ComboBox1") << "";
+    QTest::newRow("ComboBox2") << "";
+    QTest::newRow("ComboBox3") << "";
+    QTest::newRow("ComboBox4") << "";
+    QTest::newRow("Button1") << "";
+    QTest::newRow("Button2") << "";
+    QTest::newRow("Button3") << "";
+  }
+  void everyInputHasAGermanNameADescriptionAndItsLabel() {
+    QFETCH(QString, label);
+    auto* control = form_->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(access);
+    // A unit box names itself by its chosen unit on Linux, where a screen reader takes its
+    // meaning from the description; every other control has a name of its own.
+    QVERIFY(!access->text(QAccessible::Name).isEmpty());
+    QVERIFY(!control->accessibleName().isEmpty());
+    QVERIFY(!access->text(QAccessible::Description).isEmpty());
+    if (qobject_cast<QComboBox*>(control)) {
+      QVERIFY(access->text(QAccessible::Description).startsWith(QStringLiteral("Auswahl der Einheit")));
+    }
+    const QString name = control->objectName();
+    const bool result = name == "Edit2" || name == "Edit5" || name == "Edit8";
+    QCOMPARE(access->text(QAccessible::Description).startsWith(QStringLiteral("Ergebnis")), result);
+    if (!label.isEmpty()) {
+      auto* describing = form_->findChild<QLabel*>(label);
+      QCOMPARE(describing->buddy(), control);
+      bool labelled = false;
+      for (const auto& relation : access->relations(QAccessible::Label)) {
+        labelled = labelled || relation.first->object() == describing;
+      }
+      QVERIFY2(labelled, qPrintable(label + " does not label " + name));
+    }
+  }
+
+  void namesSayWhatTheFieldHolds() {
+    const auto& ui = form_->controls();
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui.Edit1)->text(QAccessible::Name), QStringLiteral("Profildicke in Prozent"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui.Edit5)->text(QAccessible::Name), QStringLiteral("Profildicke in Prozent"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui.Edit8)->text(QAccessible::Name), QStringLiteral("Re-Zahl"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui.ComboBox4)->text(QAccessible::Description),
+             QStringLiteral("Auswahl der Einheit für die Profiltiefe"));
+  }
+
+  // Labels and buttons hold their whole text at the given font, on every page; tabs too.
+  void noTextIsClippedAtAnyScale() {
+    const auto& ui = form_->controls();
+    for (int outer = 0; outer < 2; ++outer) {
+      ui.PageControl2->setCurrentIndex(outer);
+      for (int inner = 0; inner < (outer == 0 ? 2 : 1); ++inner) {
+        (outer == 0 ? ui.PageControl1 : ui.PageControl3)->setCurrentIndex(inner);
+        QWidget* page = outer == 0 ? ui.PageControl1->currentWidget() : ui.TabSheet5;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+          const QFontMetrics metrics(label->font());
+          QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
+          QVERIFY2(metrics.height() <= label->height(), qPrintable(label->objectName()));
+        }
+        for (QPushButton* button : page->findChildren<QPushButton*>()) {
+          QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->objectName()));
+          QVERIFY2(button->sizeHint().height() <= button->height() + 2, qPrintable(button->objectName()));
+        }
+        for (QComboBox* box : page->findChildren<QComboBox*>()) {
+          const QFontMetrics metrics(box->font());
+          for (int i = 0; i < box->count(); ++i) {
+            QVERIFY2(metrics.horizontalAdvance(box->itemText(i)) <= box->lineEdit()->width(), qPrintable(box->itemText(i)));
+          }
+        }
+        // Siblings on a page never overlap.
+        const auto children = page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget* a : children) {
+          for (QWidget* b : children) {
+            if (a != b && !a->objectName().isEmpty() && !b->objectName().isEmpty()) {
+              QVERIFY2(!a->geometry().intersects(b->geometry()), qPrintable(a->objectName() + " / " + b->objectName()));
+            }
+          }
+        }
+      }
+    }
+    for (QTabWidget* tabs : {ui.PageControl1, ui.PageControl2, ui.PageControl3}) {
+      const QFontMetrics metrics(tabs->tabBar()->font());
+      for (int i = 0; i < tabs->count(); ++i) {
+        QVERIFY(metrics.horizontalAdvance(tabs->tabText(i)) < tabs->tabBar()->tabRect(i).width());
+      }
+    }
+    // Run with QT_SCALE_FACTOR=2 as well: the window is twice its logical size in pixels.
+    const qreal ratio = form_->windowHandle()->devicePixelRatio();
+    QCOMPARE(form_->size() * ratio, QSize(987, 691) * ratio);
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2")) QCOMPARE(ratio, 2.0);
+  }
+
+ private:
+  std::unique_ptr<TForm1> form_;
+};
+
+KOLIBRA_WIDGET_TEST_MAIN(KeyboardAccessTest)
+#include "keyboard_access_test.moc"
