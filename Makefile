@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build bench deps clean
+.PHONY: run test build bench package screenshots deps clean
 
 deps:
 	@tools/install-deps.sh
@@ -27,5 +27,18 @@ test: build
 bench: build
 	bench/run-bench.sh $(BUILD_DIR)
 
+# The Debian package, from a tree of its own: Release, without -Werror (a packager's newer compiler
+# may warn where ours does not), without tests and benches.
+PACKAGE_DIR ?= $(BUILD_DIR)-package
+package: deps
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DKOLIBRA_WERROR=OFF -DBUILD_TESTING=OFF -DKOLIBRA_BENCH=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack
+	@echo "Install it with: sudo apt-get install ./$(PACKAGE_DIR)/kolibra_*.deb"
+
+# Each page and the rejection message, from the real executable under Xvfb, into docs/screenshots/.
+screenshots: build
+	cmake --build $(BUILD_DIR) --target screenshots
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(PACKAGE_DIR)

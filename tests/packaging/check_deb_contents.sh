@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The package holds exactly the expected files under /usr, owned by root with the usual modes, and
+# its Depends has the libraries found by dpkg-shlibdeps plus what Kolibra loads at run time.
+# usage: check_deb_contents.sh deb-dir app-id icon-size...
+set -euo pipefail
+dir=$1 id=$2
+shift 2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+debs=("$dir"/kolibra_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one kolibra_*.deb in $dir"
+deb=${debs[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = kolibra ] || fail "the package is not named kolibra"
+[ "$(dpkg-deb -f "$deb" Version)" = 1.0 ] || fail "the version is $(dpkg-deb -f "$deb" Version), not 1.0"
+
+expected=(
+  "-rwxr-xr-x root/root ./usr/bin/Kolibra"
+  "-rw-r--r-- root/root ./usr/share/applications/$id.desktop"
+  "-rw-r--r-- root/root ./usr/share/metainfo/$id.metainfo.xml"
+  "-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/$id.svg"
+  "-rw-r--r-- root/root ./usr/share/doc/kolibra/copyright"
+)
+for size in "$@"; do expected+=("-rw-r--r-- root/root ./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
+# mode, owner and path of each file (directories left out)
+actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+if [ "$actual" != "$wanted" ]; then
+  echo "FAIL: the package's files differ from the expected ones (< expected, > in the package):" >&2
+  diff <(echo "$wanted") <(echo "$actual") >&2 || true
+  exit 1
+fi
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# the package names alone, without version constraints
+names=$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (].*//')
+for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2 qt6-qpa-plugins; do
+  grep -Fxq "$pkg" <<<"$names" || fail "Depends lacks $pkg"
+done
+if grep -q -- '-dev$' <<<"$names"; then fail "Depends names a -dev package"; fi
+echo "$(basename "$deb") holds the expected ${#expected[@]} files"
