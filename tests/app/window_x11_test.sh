@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Starts the built executable on the X server in DISPLAY and checks what a window manager sees:
+# the window maps at client size 987 x 691, its size hints forbid resizing, and its frame offers
+# neither minimise nor maximise.
+set -euo pipefail
+exe=$1
+"$exe" >/dev/null 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+id=
+for _ in $(seq 1 400); do
+  id=$(xwininfo -root -tree | awk '/"Kolibra , V1\.0 / { print $1; exit }')
+  if [ -n "$id" ] && xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then break; fi
+  id=
+  kill -0 "$pid" 2>/dev/null || fail "Kolibra ended before its window mapped"
+  sleep 0.025
+done
+[ -n "$id" ] || fail "no viewable window titled 'Kolibra , V1.0 ...' within 10 s"
+
+info=$(xwininfo -id "$id")
+grep -q '^  Width: 987$' <<<"$info" || fail "client width is not 987: $(grep Width <<<"$info")"
+grep -q '^  Height: 691$' <<<"$info" || fail "client height is not 691: $(grep Height <<<"$info")"
+
+hints=$(xprop -id "$id" WM_NORMAL_HINTS)
+grep -q 'program specified minimum size: 987 by 691' <<<"$hints" || fail "minimum size hint: $hints"
+grep -q 'program specified maximum size: 987 by 691' <<<"$hints" || fail "maximum size hint: $hints"
+
+# _MOTIF_WM_HINTS = flags, functions, decorations, ...; MWM_FUNC_MINIMIZE 8, MWM_FUNC_MAXIMIZE 16,
+# MWM_DECOR_MINIMIZE 32, MWM_DECOR_MAXIMIZE 64.
+read -r functions decorations < <(xprop -id "$id" _MOTIF_WM_HINTS | sed -E 's/.*= *//; s/,//g' | awk '{ print $2, $3 }')
+(( (functions & 24) == 0 )) || fail "the frame offers minimise or maximise (functions $functions)"
+(( (decorations & 96) == 0 )) || fail "the frame shows minimise or maximise buttons (decorations $decorations)"
+
+xprop -id "$id" WM_CLASS | grep -q '"Kolibra"' || fail "WM_CLASS does not name Kolibra"
+xprop -id "$id" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
+echo "window $id: 987 x 691, fixed size, no minimise or maximise"
