@@ -108,6 +108,7 @@ std::string Pad(std::string text, int min_width) {
 }
 
 std::string ExponentForm(double x, char decimal_separator) {
+  if (x == 0) return std::string("0") + decimal_separator + "0E+0000";  // no digit to lead; "-" only below zero
   const ExactDigits number = ExpandExactly(std::fabs(x));
   // Two significant digits, the second rounded like the fixed form (a half away from zero).
   const std::size_t first_nonzero = number.digits.find_first_not_of('0');
@@ -172,6 +173,7 @@ std::string FormatFixed(double x, int decimals, int min_width, char decimal_sepa
     text.push_back(decimal_separator);
     text.append(static_cast<std::size_t>(decimals), '0');
   }
+  if (text.size() > kMaxFixedLength) return Pad(ExponentForm(x, decimal_separator), min_width);
   return Pad(text, min_width);
 }
 

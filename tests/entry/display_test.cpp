@@ -82,6 +82,10 @@ TEST(FormatFixed, SwitchesToExponentFormPast255Characters) {
   // Two decimals take three more characters.
   EXPECT_EQ(FormatFixed(1e252, 2, 5, ','), "1,0E+0252");
   EXPECT_EQ(FormatFixed(1e251, 2, 5, ',').size(), 255u);
+  // Zero too: 254 decimals make 256 characters. "-" only for values below zero.
+  EXPECT_EQ(FormatFixed(0.0, 253, 0, '.').size(), 255u);
+  EXPECT_EQ(FormatFixed(0.0, 254, 0, '.'), "0.0E+0000");
+  EXPECT_EQ(FormatFixed(-0.0, 253, 12, ','), "   0,0E+0000");
 }
 
 TEST(FormatWhole, DigitsAndSign) {

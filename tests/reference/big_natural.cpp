@@ -90,12 +90,11 @@ void BigNatural::Add(const BigNatural& addend) {
 
 void BigNatural::Subtract(const BigNatural& subtrahend) {
   assert(Compare(*this, subtrahend) >= 0);
-  std::int64_t borrow = 0;
+  std::uint64_t borrow = 0;
   for (std::size_t i = 0; i < limbs_.size(); ++i) {
-    std::int64_t difference = static_cast<std::int64_t>(limbs_[i]) -
-                              (i < subtrahend.limbs_.size() ? subtrahend.limbs_[i] : 0) - borrow;
-    borrow = difference < 0 ? 1 : 0;
-    if (difference < 0) difference += std::int64_t{1} << 32;
+    const std::uint64_t taken = (i < subtrahend.limbs_.size() ? subtrahend.limbs_[i] : 0) + borrow;
+    const std::uint64_t difference = limbs_[i] - taken;  // modulo 2^64: the low half is the digit
+    borrow = taken > limbs_[i] ? 1 : 0;
     limbs_[i] = static_cast<std::uint32_t>(difference);
   }
   assert(borrow == 0);
@@ -129,10 +128,9 @@ void BigNatural::ShiftRight(int bits) {
   }
   limbs_.erase(limbs_.begin(), limbs_.begin() + static_cast<std::ptrdiff_t>(whole));
   if (part != 0) {
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
-      const std::uint32_t high = i + 1 < limbs_.size() ? limbs_[i + 1] : 0;
-      limbs_[i] = (limbs_[i] >> part) | (high << (32 - part));
-    }
+    const std::size_t last = limbs_.size() - 1;
+    for (std::size_t i = 0; i < last; ++i) limbs_[i] = (limbs_[i] >> part) | (limbs_[i + 1] << (32 - part));
+    limbs_[last] >>= part;
   }
   Trim();
 }
