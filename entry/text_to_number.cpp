@@ -1,9 +1,9 @@
 #include "entry/text_to_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
 #include <system_error>
 
 namespace kolibra::entry {
@@ -22,35 +22,45 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
   return true;
 }
 
-// A decimal number as read by the grammar: significant digits without leading zeros, and the
-// power of ten of the digit string's last digit.
-struct Decimal {
-  bool negative = false;
-  std::string digits;
-  long long exponent = 0;
-};
-
 // Saturates far outside any meaningful exponent, so that texts with thousands of exponent digits
 // neither overflow nor change the outcome.
 constexpr long long kExponentClamp = 1'000'000;
 
-std::optional<double> Convert(const Decimal& number) {
+// The number as the text "[-]digits e exponent" that from_chars converts: significant digits
+// without leading or trailing zeros, and the power of ten of the last one. Built on the stack,
+// since the digits come from at most 255 characters.
+struct Decimal {
+  char text[kMaxLength + 32];
+  char* digits_begin = text;
+  char* digits_end = text;
+  long long exponent = 0;
+  bool negative = false;
+
+  void SetNegative() {
+    negative = true;
+    text[0] = '-';
+    digits_begin = digits_end = text + 1;
+  }
+  // Leading zeros are not kept; the exponent refers to the last digit, so that is harmless.
+  void TakeDigit(char c) {
+    if (c != '0' || digits_end != digits_begin) *digits_end++ = c;
+  }
+  std::size_t DigitCount() const { return static_cast<std::size_t>(digits_end - digits_begin); }
+};
+
+std::optional<double> Convert(Decimal& number) {
   const double zero = number.negative ? -0.0 : 0.0;
   const double infinity = number.negative ? -std::numeric_limits<double>::infinity()
                                           : std::numeric_limits<double>::infinity();
-  if (number.digits.empty()) return zero;
+  if (number.DigitCount() == 0) return zero;
   // Power of ten of the leading digit: the value lies in [10^lead, 10^(lead+1)).
-  const long long lead = number.exponent + static_cast<long long>(number.digits.size()) - 1;
+  const long long lead = number.exponent + static_cast<long long>(number.DigitCount()) - 1;
   if (lead < -400) return zero;  // far below half the smallest denormal (about 2.5e-324)
   if (lead > 5000) return infinity;  // far beyond the extended range
-  std::string text;
-  text.reserve(number.digits.size() + 16);
-  if (number.negative) text.push_back('-');
-  text += number.digits;
-  text.push_back('e');
-  text += std::to_string(number.exponent);
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
+  char* last = number.digits_end;
+  *last++ = 'e';
+  last = std::to_chars(last, number.text + sizeof number.text, number.exponent).ptr;
+  const char* first = number.text;
   double value = 0;
   const auto [end, error] = std::from_chars(first, last, value, std::chars_format::scientific);
   if (end != last) return std::nullopt;
@@ -65,33 +75,63 @@ std::optional<double> Convert(const Decimal& number) {
   return std::nullopt;
 }
 
+bool IsMark(char c) { return c == '.' || c == ','; }
+
+// The common case in one call: a plain decimal ("-12.5", "3,75", "1e-7") that from_chars reads
+// whole and in range. from_chars is correctly rounded, so it gives the same double as the digits
+// and exponent built below would; for anything else (a "+", no mantissa digit, a clamped or
+// out-of-range exponent, a second mark) it declines and the full reading decides.
+std::optional<double> ReadPlain(std::string_view rest) {
+  std::size_t pos = rest.front() == '+' || rest.front() == '-' ? 1 : 0;
+  if (pos == rest.size() || !(IsDigit(rest[pos]) || IsMark(rest[pos]))) return std::nullopt;  // no words
+  if (rest.front() == '+') rest.remove_prefix(1);
+  char copy[kMaxLength];
+  const char* first = rest.data();
+  const std::size_t comma = rest.find(',');
+  if (comma != std::string_view::npos && rest.substr(0, comma).find('.') == std::string_view::npos) {
+    // The first mark is a comma: from_chars reads only a point.
+    std::copy(rest.begin(), rest.end(), copy);
+    copy[comma] = '.';
+    first = copy;
+  }
+  const char* last = first + rest.size();
+  double value = 0;
+  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+  if (end != last || error != std::errc{}) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 std::optional<double> TextToNumber(std::string_view input, char thousands_separator) {
-  std::string text(input);
-  for (char& c : text) {
-    if (c == '.') c = ',';
+  // Read in place, not on a rewritten copy: once every "." has become ",", a "." separator finds
+  // nothing, and a "," separator is not searched for. The first mark, "." or ",", is then the
+  // decimal point; a further one would be left a "," that the grammar has no place for.
+  if (thousands_separator != ',' && thousands_separator != '.' &&
+      input.find(thousands_separator) != std::string_view::npos) {
+    return std::nullopt;
   }
-  if (thousands_separator != ',' && text.find(thousands_separator) != std::string::npos) return std::nullopt;
-  if (const auto comma = text.find(','); comma != std::string::npos) text[comma] = '.';
-
   std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  const std::string_view rest(text.data() + begin, end - begin);
+  std::size_t end = input.size();
+  while (begin < end && static_cast<unsigned char>(input[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(input[end - 1]) <= 32) --end;
+  const std::string_view rest = input.substr(begin, end - begin);
   if (rest.size() > kMaxLength) return std::nullopt;
+
+  if (rest.empty()) return std::nullopt;
+  if (const auto plain = ReadPlain(rest)) return plain;
 
   std::size_t pos = 0;
   Decimal number;
   if (pos < rest.size() && (rest[pos] == '+' || rest[pos] == '-')) {
-    number.negative = rest[pos] == '-';
+    if (rest[pos] == '-') number.SetNegative();
     ++pos;
   }
   if (pos == rest.size()) return std::nullopt;  // empty, or a sign alone
 
+  // Up to the point only a sign and digits come first, so a mark met here is the first one.
   const char next = rest[pos];
-  if (!IsDigit(next) && next != '.' && next != 'E' && next != 'e') {
+  if (!IsDigit(next) && !IsMark(next) && next != 'E' && next != 'e') {
     const std::string_view word = rest.substr(pos);
     if (EqualsIgnoringCase(word, "inf")) {
       return number.negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
@@ -101,25 +141,21 @@ std::optional<double> TextToNumber(std::string_view input, char thousands_separa
   }
 
   // Mantissa: digits, then optionally the point and digits.
-  auto take_digit = [&number](char c) {
-    if (c != '0' || !number.digits.empty()) number.digits.push_back(c);
-  };
   while (pos < rest.size() && IsDigit(rest[pos])) {
-    take_digit(rest[pos]);
+    number.TakeDigit(rest[pos]);
     ++pos;
   }
-  if (pos < rest.size() && rest[pos] == '.') {
+  if (pos < rest.size() && IsMark(rest[pos])) {
     ++pos;
     while (pos < rest.size() && IsDigit(rest[pos])) {
-      take_digit(rest[pos]);
+      number.TakeDigit(rest[pos]);
       --number.exponent;  // every fraction digit shifts the string's last place down
       ++pos;
     }
   }
-  // Leading zeros were dropped but still counted as fraction places; that is harmless because
-  // the exponent refers to the last digit. Trailing zeros are dropped to keep the digits short.
-  while (!number.digits.empty() && number.digits.back() == '0') {
-    number.digits.pop_back();
+  // Trailing zeros are dropped to keep the digits short.
+  while (number.digits_end != number.digits_begin && number.digits_end[-1] == '0') {
+    --number.digits_end;
     ++number.exponent;
   }
 
