@@ -15,9 +15,11 @@ $(BUILD_DIR)/CMakeCache.txt: | deps
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Checks for a display before anything else, and builds only the program itself.
+run: deps $(BUILD_DIR)/CMakeCache.txt
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "Kolibra needs a graphical display, but neither DISPLAY nor WAYLAND_DISPLAY is set."; exit 1; fi
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target Kolibra
 	$(BUILD_DIR)/app/Kolibra
 
 test: build
