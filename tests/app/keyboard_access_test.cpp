@@ -25,10 +25,8 @@ class KeyboardAccessTest : public QObject {
  private slots:
   void init() {
     kolibra::test::UseLocale("de_DE.UTF-8");
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QApplication::setActiveWindow(form_.get());
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_ = kolibra::test::ShowActiveForm();
+    QVERIFY(QApplication::activeWindow() == form_.get());
   }
   void cleanup() { form_.reset(); }
 

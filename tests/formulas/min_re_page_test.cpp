@@ -17,10 +17,8 @@ class MinRePageTest : public QObject {
 
  private slots:
   void init() {
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QApplication::setActiveWindow(form_.get());
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_ = kolibra::test::ShowActiveForm();
+    QVERIFY(QApplication::activeWindow() == form_.get());
   }
   void cleanup() { form_.reset(); }
 

@@ -21,10 +21,8 @@ class ReynoldsPageTest : public QObject {
  private slots:
   void init() {
     UseLocale("de_DE.UTF-8");
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QApplication::setActiveWindow(form_.get());
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_ = kolibra::test::ShowActiveForm();
+    QVERIFY(QApplication::activeWindow() == form_.get());
     form_->controls().PageControl2->setCurrentIndex(1);
   }
   void cleanup() { form_.reset(); }

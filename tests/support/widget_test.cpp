@@ -57,6 +57,14 @@ void AnswerNextBox(ModalBox& box, Dismiss how) {
   timer->start(10);
 }
 
+std::unique_ptr<TForm1> ShowActiveForm() {
+  auto form = std::make_unique<TForm1>();
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  if (!QTest::qWaitForWindowActive(form.get())) qWarning("the main window did not become active");
+  return form;
+}
+
 void UseLocale(const char* name, TForm1* form) {
   qputenv("LC_ALL", name);
   if (form) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class TForm1;
@@ -30,6 +31,9 @@ enum class Dismiss { kClickFirstButton, kClickSecondButton, kEnter, kEscape, kCl
 // Arranges for the next modal message box to be recorded into `box` and dismissed by `how`.
 // `box` must outlive the box being shown.
 void AnswerNextBox(ModalBox& box, Dismiss how);
+
+// A new main window, shown and active, as a person finds it after start-up.
+std::unique_ptr<TForm1> ShowActiveForm();
 
 // Sets the locale environment (LC_ALL) and lets the window hear of the change.
 void UseLocale(const char* name, TForm1* form = nullptr);
