@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace kolibra::entry {
 namespace {
@@ -107,6 +108,33 @@ std::string Pad(std::string text, int min_width) {
   return text;
 }
 
+// Decimal places in the exact expansion of a finite, non-zero magnitude: a double m * 2^e with m
+// odd has max(0, -e) of them.
+int FractionDigits(double magnitude) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // of the significand's last bit, for a denormal
+  if (const auto biased = static_cast<int>(bits >> 52); biased != 0) {
+    significand |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  return std::max(0, -(exponent + std::countr_zero(significand)));
+}
+
+// Whether to_chars in fixed format gives this function's digits without the exact expansion.
+// It does when at most 21 significant digits are asked for and the exact value does not lie on a
+// half of the last place (its expansion does not end exactly one place after it): rounding it
+// correctly, as to_chars does, then agrees with rounding a half away from zero. It also does for
+// a whole number of at most 21 digits, which neither rule rounds.
+bool PlainFixed(double magnitude, int decimals) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                            1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
+  if (decimals > kMaxSignificantDigits || !(magnitude < kPowersOfTen[kMaxSignificantDigits])) return false;
+  const int fraction_digits = FractionDigits(magnitude);
+  if (fraction_digits == 0) return true;
+  return magnitude < kPowersOfTen[kMaxSignificantDigits - decimals] && fraction_digits != decimals + 1;
+}
+
 std::string ExponentForm(double x, char decimal_separator) {
   if (x == 0) return std::string("0") + decimal_separator + "0E+0000";  // no digit to lead; "-" only below zero
   const ExactDigits number = ExpandExactly(std::fabs(x));
@@ -143,6 +171,12 @@ std::string FormatFixed(double x, int decimals, int min_width, char decimal_sepa
   if (std::signbit(x)) text.push_back('-');
   if (x == 0) {
     text.push_back('0');
+  } else if (PlainFixed(std::fabs(x), decimals)) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::fixed, decimals);
+    std::replace(buffer, result.ptr, '.', decimal_separator);
+    text.append(buffer, result.ptr);
+    return Pad(std::move(text), min_width);
   } else {
     ExactDigits number = ExpandExactly(std::fabs(x));
     // Significant digits the requested places would need, counted from the first non-zero digit.
