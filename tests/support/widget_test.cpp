@@ -40,18 +40,17 @@ void Answer(QMessageBox* box, ModalBox& record, Dismiss how) {
 
 void AnswerNextBox(ModalBox& box, Dismiss how) {
   auto* timer = new QTimer(qApp);
-  auto* deadline = new int(500);  // polls for up to five seconds
-  QObject::connect(timer, &QTimer::timeout, qApp, [timer, deadline, &box, how] {
+  // Polls for up to five seconds; the count lives in the lambda, so a timer still waiting when
+  // the test ends leaks nothing.
+  QObject::connect(timer, &QTimer::timeout, qApp, [timer, deadline = 500, &box, how]() mutable {
     auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (modal && modal->isVisible()) {
       timer->stop();
       timer->deleteLater();
-      delete deadline;
       Answer(modal, box, how);
-    } else if (--*deadline == 0) {
+    } else if (--deadline == 0) {
       timer->stop();
       timer->deleteLater();
-      delete deadline;
     }
   });
   timer->start(10);
