@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,9 +64,13 @@ class Xvfb {
   Xvfb() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) Fail("pipe2 failed");
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) Fail("fork failed");
     if (pid_ == 0) {
+      // The server ends with the harness, also when the harness fails and exits early.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(1);
       dup2(fds[1], 3);  // dup2 clears close-on-exec on the copy
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 2);
