@@ -30,6 +30,9 @@ void ShowGeneralErrorDialog(const QString& message) {
     // Ends at once: no event loop, no destructors, no further messages.
     std::_Exit(0);
   }
+  // As after a rejected entry: the window the dialog was opened over takes the keyboard back;
+  // without a window manager to hand it back, no window would be active.
+  if (QWidget* window = box.parentWidget()) window->activateWindow();
 }
 
 }  // namespace kolibra::app

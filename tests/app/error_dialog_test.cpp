@@ -74,6 +74,28 @@ class ErrorDialogTest : public QObject {
     QVERIFY(box.application_modal);
   }
 
+  // With no window manager to hand it back, the keyboard must not stay with the closed dialog.
+  void okGivesTheKeyboardBackToTheWindow_data() { okAndEnterReturnToTheProgram_data(); }
+  void okGivesTheKeyboardBackToTheWindow() {
+    QFETCH(int, dismiss);
+    TForm1 form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const auto& ui = form.controls();
+    ui.Edit1->setText(QStringLiteral("Inf"));
+    ui.Edit1->setFocus();
+    ModalBox box;
+    AnswerNextBox(box, static_cast<Dismiss>(dismiss));
+    QTest::keyClick(ui.Edit1, Qt::Key_Return);
+    QVERIFY(box.seen);
+    QTRY_COMPARE(QApplication::activeWindow(), &form);
+    QCOMPARE(QApplication::focusWidget(), ui.Edit1);
+    ui.Edit1->setText(QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(ui.Edit2->text(), QStringLiteral("50000"));
+  }
+
   void cancelEndsTheProcessAtOnceWithExitCodeZero_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("Cancel") << "cancel";
