@@ -76,7 +76,10 @@ void UseLocale(const char* name, TForm1* form) {
 
 void InitTestApplication() {
   fp::InitRegime();
-  qputenv("LC_ALL", "en_US.UTF-8");
+  // One locale for every widget test, whatever the caller's environment says; a test registered
+  // for another locale names it in KOLIBRA_TEST_LOCALE.
+  const QByteArray locale = qgetenv("KOLIBRA_TEST_LOCALE");
+  qputenv("LC_ALL", locale.isEmpty() ? QByteArray("en_US.UTF-8") : locale);
   app::InitApplication(*qApp, QStringLiteral("Kolibra"));
 }
 

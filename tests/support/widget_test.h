@@ -38,7 +38,8 @@ std::unique_ptr<TForm1> ShowActiveForm();
 // Sets the locale environment (LC_ALL) and lets the window hear of the change.
 void UseLocale(const char* name, TForm1* form = nullptr);
 
-// Sets up the application as the program does; called by KOLIBRA_WIDGET_TEST_MAIN.
+// Sets up the application as the program does, under LC_ALL=en_US.UTF-8 or the locale named by
+// KOLIBRA_TEST_LOCALE; called by KOLIBRA_WIDGET_TEST_MAIN.
 void InitTestApplication();
 
 }  // namespace kolibra::test
