@@ -175,8 +175,14 @@ class Harness {
       Reap(pid, pidfd, 5000);
       return std::nullopt;
     }
+    // Held still while its memory is read, so that the first paint (a backing store of about
+    // 2.7 MiB) does not land in some readings and not in others.
+    kill(pid, SIGSTOP);
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
     sample.rss_mib = ProcMebibytes("/proc/" + std::to_string(pid) + "/status", "VmRSS");
     sample.pss_mib = ProcMebibytes("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss");
+    kill(pid, SIGCONT);
 
     // Let the first frame be painted, so that the exit time is the time to close alone.
     WaitReadable(pidfd, 150);
