@@ -27,6 +27,15 @@ class KolibraStyle : public QProxyStyle {
 
 }  // namespace
 
+QFont DesignFont(int pixel_height, bool bold) {
+  QFont font(QStringLiteral("Microsoft Sans Serif"));
+  font.setPixelSize(pixel_height);
+  font.setBold(bold);
+  font.setFixedPitch(false);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
 QString ApplicationTitle(const QString& executable_path) {
   const QString name = QFileInfo(executable_path).fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -38,11 +47,15 @@ void InitApplication(QApplication& application, const QString& title) {
   // The installed desktop entry's name; Wayland compositors match the window to it (icon, menu entry).
   application.setDesktopFileName(QStringLiteral("io.github.kolibra.Kolibra"));
   QIcon icon;
-  for (const int size : {16, 32, 48, 64, 256}) icon.addFile(QStringLiteral(":/icons/kolibra-%1.png").arg(size));
+  // The sizes a window manager shows in title bars and task lists; larger ones come from the
+  // installed icon theme, and decoding them at every start would cost time and memory.
+  for (const int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/kolibra-%1.png").arg(size));
   application.setWindowIcon(icon);
   // One style everywhere, so that the fixed layout looks the same on every desktop.
   application.setStyle(new KolibraStyle);  // the application takes ownership
   QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"), QString::fromLatin1(kSubstituteFontFamily));
+  // The message boxes speak in the window's font too; and no second font family is loaded.
+  QApplication::setFont(DesignFont(13, false));
   entry::RefreshSystemSettings();
 }
 

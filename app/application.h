@@ -1,6 +1,7 @@
 // Application-wide set-up shared by the program's entry and the tests.
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 class QApplication;
@@ -12,6 +13,10 @@ QString ApplicationTitle(const QString& executable_path);
 
 // The free font that stands in for "Microsoft Sans Serif", the window's design font.
 inline constexpr const char* kSubstituteFontFamily = "Liberation Sans";
+
+// The window's design font, "Microsoft Sans Serif" at the given pixel height, which start-up
+// maps to the substitute.
+QFont DesignFont(int pixel_height, bool bold);
 
 // Sets the title, the icon, the style and the font substitute, and reads the regional settings.
 void InitApplication(QApplication& application, const QString& title);

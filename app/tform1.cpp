@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "app/application.h"
 #include "app/guard.h"
 #include "entry/system_settings.h"
 #include "formulas/min_re_page.h"
@@ -17,26 +18,20 @@
 #include "formulas/reynolds_page.h"
 #include "ui_tform1.h"
 
-namespace {
-
-// The design font; application start-up maps it to a free metric-compatible substitute.
-QFont DesignFont(int pixel_height, bool bold) {
-  QFont font(QStringLiteral("Microsoft Sans Serif"));
-  font.setPixelSize(pixel_height);
-  font.setBold(bold);
-  font.setFixedPitch(false);
-  font.setStyleHint(QFont::SansSerif);
-  return font;
-}
-
-}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
-  ui_->setupUi(this);
+  // Frame, font and text colour before the controls exist, so that they are created with them
+  // instead of being polished again when the window changes.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFont(kolibra::app::DesignFont(13, false));
+  QPalette text_palette = palette();
+  text_palette.setColor(QPalette::WindowText, Qt::black);
+  text_palette.setColor(QPalette::Text, Qt::black);
+  text_palette.setColor(QPalette::ButtonText, Qt::black);
+  setPalette(text_palette);
+  ui_->setupUi(this);
   setFixedSize(kClientWidth, kClientHeight);
-  ApplyFonts();
   CentreOnPrimaryScreen();
 
   // Entry fields, result fields and the unit boxes (and their text parts) take Enter as the
@@ -55,6 +50,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   auto* previous_page = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
   connect(next_page, &QShortcut::activated, this, [this] { StepPage(+1); });
   connect(previous_page, &QShortcut::activated, this, [this] { StepPage(-1); });
+
+  // Keyboard housekeeping only, nothing is computed or cleared: when the outer tab control shows
+  // a page again, Qt hands the focus back to the control last focused there, even when that one
+  // sits on an inner page no longer shown. The focus then goes to the shown page's first entry.
+  for (QTabWidget* tabs : {static_cast<QTabWidget*>(ui_->PageControl1), static_cast<QTabWidget*>(ui_->PageControl2),
+                           static_cast<QTabWidget*>(ui_->PageControl3)}) {
+    connect(tabs, &QTabWidget::currentChanged, this, [this] { KeepFocusVisible(); });
+  }
 
   FormCreate();
   // A person can type at once: the first entry field of the opening page has the focus.
@@ -83,10 +86,22 @@ void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+void TForm1::KeepFocusVisible() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus->window() != this || focus->isVisible()) return;
+  for (QLineEdit* first : {ui_->Edit1, ui_->Edit3, ui_->Edit6}) {
+    if (first->isVisible()) {
+      first->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
 void TForm1::StepPage(int step) {
+  // As Ctrl+Tab travels: a tab control with a single page passes the key to the one around it.
   QTabWidget* tabs = ui_->PageControl2;
   for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
-    if (auto* inner = qobject_cast<QTabWidget*>(w)) {
+    if (auto* inner = qobject_cast<QTabWidget*>(w); inner && inner->count() > 1) {
       tabs = inner;
       break;
     }
@@ -131,18 +146,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::ApplyFonts() {
-  setFont(DesignFont(13, false));
-  QPalette text_palette = palette();
-  text_palette.setColor(QPalette::WindowText, Qt::black);
-  text_palette.setColor(QPalette::Text, Qt::black);
-  text_palette.setColor(QPalette::ButtonText, Qt::black);
-  setPalette(text_palette);
-  ui_->PageControl2->setFont(DesignFont(13, true));
-  ui_->PageControl1->setFont(DesignFont(12, false));
-  ui_->PageControl3->setFont(DesignFont(12, false));
 }
 
 void TForm1::CentreOnPrimaryScreen() {

@@ -33,12 +33,12 @@ class TForm1 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ApplyFonts();
   void CentreOnPrimaryScreen();
   // Runs the calculation of the page that holds `control`, as its button does; false when the
   // control is on no formula page.
   bool CalculatePageOf(const QWidget* control);
   void StepPage(int step);
+  void KeepFocusVisible();
 
   std::unique_ptr<Ui::TForm1> ui_;
 };

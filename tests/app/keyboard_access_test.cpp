@@ -107,6 +107,24 @@ class KeyboardAccessTest : public QObject {
     QCOMPARE(ui.PageControl2->currentIndex(), 0);
   }
 
+  void theFocusNeverStaysOnAPageNoLongerShown() {
+    const auto& ui = form_->controls();
+    ui.Edit2->setFocus(Qt::TabFocusReason);
+    ui.PageControl2->setCurrentIndex(1);
+    // While its outer page is hidden, the inner tab control turns to its other page: the outer
+    // page still remembers Edit2 as its last focused control.
+    ui.PageControl1->setCurrentIndex(1);
+    ui.ComboBox3->setFocus(Qt::TabFocusReason);
+    // The only inner page passes Ctrl+PgDn on to the outer tab control, as it does Ctrl+Tab.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(ui.PageControl2->currentIndex(), 0);
+    QCOMPARE(ui.PageControl1->currentIndex(), 1);
+    QVERIFY(QApplication::focusWidget()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), ui.Edit3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget()->isVisible());
+  }
+
   void everyInputHasAGermanNameADescriptionAndItsLabel_data() {
     QTest::addColumn<QString>("label");
     QTest::newRow("Edit1") << "Label1";
@@ -199,7 +217,7 @@ class KeyboardAccessTest : public QObject {
         }
       }
     }
-    for (QTabWidget* tabs : {ui.PageControl1, ui.PageControl2, ui.PageControl3}) {
+    for (QTabWidget* tabs : std::initializer_list<QTabWidget*>{ui.PageControl1, ui.PageControl2, ui.PageControl3}) {
       const QFontMetrics metrics(tabs->tabBar()->font());
       for (int i = 0; i < tabs->count(); ++i) {
         QVERIFY(metrics.horizontalAdvance(tabs->tabText(i)) < tabs->tabBar()->tabRect(i).width());

@@ -35,5 +35,10 @@ read -r functions decorations < <(xprop -id "$id" _MOTIF_WM_HINTS | sed -E 's/.*
 (( (decorations & 96) == 0 )) || fail "the frame shows minimise or maximise buttons (decorations $decorations)"
 
 xprop -id "$id" WM_CLASS | grep -q '"Kolibra"' || fail "WM_CLASS does not name Kolibra"
+# The icon may be set a moment after the window maps.
+for _ in $(seq 1 100); do
+  xprop -id "$id" _NET_WM_ICON | grep -q 'Icon (' && break
+  sleep 0.03
+done
 xprop -id "$id" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
 echo "window $id: 987 x 691, fixed size, no minimise or maximise"

@@ -428,6 +428,10 @@ class MonkeyTest : public QObject {
       QVERIFY2(w->isEnabled(), qPrintable(what + ": disabled " + w->objectName()));
     }
     QCOMPARE(QApplication::activeWindow(), form_.get());
+    // The keyboard never stays with a control of a page that is not shown.
+    if (const QWidget* focus = QApplication::focusWidget()) {
+      QVERIFY2(focus->isVisible(), qPrintable(what + ": the focus is on hidden " + focus->objectName()));
+    }
     const Snapshot after = Take();
     if (!expect) {
       QVERIFY2(boxes_.empty(), qPrintable(what + ": unexpected box " + (boxes_.empty() ? QString() : boxes_[0].name)));

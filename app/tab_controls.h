@@ -1,0 +1,24 @@
+// The window's two kinds of tab control, each carrying its font from construction on, so that the
+// pages and controls built inside it are created with that font rather than polished again.
+// No Q_OBJECT: to the rest of the program (and to a screen reader) they are plain QTabWidgets.
+#pragma once
+
+#include <QTabWidget>
+
+#include "app/application.h"
+
+namespace kolibra::app {
+
+// The outer tab control: the window's font, bold.
+class OuterTabControl : public QTabWidget {
+ public:
+  explicit OuterTabControl(QWidget* parent = nullptr) : QTabWidget(parent) { setFont(DesignFont(13, true)); }
+};
+
+// The tab controls inside a page: 12 pixels high, not bold.
+class InnerTabControl : public QTabWidget {
+ public:
+  explicit InnerTabControl(QWidget* parent = nullptr) : QTabWidget(parent) { setFont(DesignFont(12, false)); }
+};
+
+}  // namespace kolibra::app
