@@ -40,8 +40,12 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The children's private runtime directory, removed on every way out.
+std::string runtime_dir;
+
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "startup_bench: %s\n", message.c_str());
+  if (!runtime_dir.empty()) rmdir(runtime_dir.c_str());
   std::exit(1);
 }
 
@@ -143,14 +147,15 @@ class Harness {
     }
     char runtime[] = "/tmp/kolibra-bench-XXXXXX";  // private, as a session's XDG_RUNTIME_DIR is
     if (mkdtemp(runtime) == nullptr) Fail("mkdtemp failed");
-    runtime_dir_ = runtime;
-    environment_.push_back("XDG_RUNTIME_DIR=" + runtime_dir_);
+    runtime_dir = runtime;
+    environment_.push_back("XDG_RUNTIME_DIR=" + runtime_dir);
     environment_.push_back("DISPLAY=" + display);
     environment_.push_back("QT_QPA_PLATFORM=xcb");
   }
   ~Harness() {
     xcb_disconnect(connection_);
-    rmdir(runtime_dir_.c_str());
+    rmdir(runtime_dir.c_str());
+    runtime_dir.clear();
   }
 
   std::optional<Sample> Run(const std::string& program) {
@@ -283,7 +288,6 @@ class Harness {
   xcb_atom_t wm_delete_window_ = XCB_ATOM_NONE;
   xcb_atom_t net_wm_pid_ = XCB_ATOM_NONE;
   std::vector<std::string> environment_;
-  std::string runtime_dir_;
 };
 
 std::vector<double> Field(const std::vector<Sample>& samples, double Sample::*field) {
