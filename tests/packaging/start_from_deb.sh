@@ -31,6 +31,11 @@ width=$(awk '/Width:/ {print $2}' <<<"$info") height=$(awk '/Height:/ {print $2}
 [ "$width x $height" = "987 x 691" ] || fail "the window is $width x $height, not 987 x 691"
 
 xprop -id "$window" WM_CLASS | grep -q '= "Kolibra", "Kolibra"' || fail "window class: $(xprop -id "$window" WM_CLASS)"
+# The icon may reach the server a moment after the window maps.
+for _ in $(seq 100); do
+  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' && break
+  sleep 0.03
+done
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window has no program icon"
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || { cat "$root/output.log" >&2; fail "Kolibra ended after start"; }
