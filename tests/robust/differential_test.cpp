@@ -18,6 +18,7 @@
 #include "entry/display.h"
 #include "entry/text_to_number.h"
 #include "reference/big_natural.h"
+#include "reference/compare.h"
 #include "reference/reference_entry.h"
 
 namespace kolibra {
@@ -38,34 +39,9 @@ std::string SeedNote(std::uint64_t seed) {
 // A mismatch report shows at most this many cases, so that one fault does not bury the log.
 constexpr int kMaxReported = 10;
 
-std::string Escaped(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte >= 127 || c == '"' || c == '\\') {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string Shown(std::optional<double> value) {
-  if (!value) return "rejected";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g (%a)", *value, *value);
-  return text;
-}
-
-bool Same(std::optional<double> a, std::optional<double> b) {
-  if (a.has_value() != b.has_value()) return false;
-  if (!a) return true;
-  if (std::isnan(*a) || std::isnan(*b)) return std::isnan(*a) && std::isnan(*b);
-  return std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b);
-}
+using reference::Escaped;
+using reference::Same;
+using reference::Shown;
 
 int Uniform(Random& random, int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 bool OneIn(Random& random, int n) { return Uniform(random, 1, n) == 1; }
