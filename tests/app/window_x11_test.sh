@@ -12,8 +12,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 id=
 for _ in $(seq 1 400); do
-  id=$(xwininfo -root -tree | awk '/"Kolibra , V1\.0 / { print $1; exit }')
-  if [ -n "$id" ] && xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then break; fi
+  # Each pipe reads its input to the end (awk without exit, grep on captured text): a reader that
+  # left early would break the writer's pipe, which pipefail reports as a failure.
+  id=$(xwininfo -root -tree | awk '/"Kolibra , V1\.0 / && !found { print $1; found = 1 }')
+  if [ -n "$id" ] && grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$id")"; then break; fi
   id=
   kill -0 "$pid" 2>/dev/null || fail "Kolibra ended before its window mapped"
   sleep 0.025
@@ -34,11 +36,6 @@ read -r functions decorations < <(xprop -id "$id" _MOTIF_WM_HINTS | sed -E 's/.*
 (( (functions & 24) == 0 )) || fail "the frame offers minimise or maximise (functions $functions)"
 (( (decorations & 96) == 0 )) || fail "the frame shows minimise or maximise buttons (decorations $decorations)"
 
-xprop -id "$id" WM_CLASS | grep -q '"Kolibra"' || fail "WM_CLASS does not name Kolibra"
-# The icon may be set a moment after the window maps.
-for _ in $(seq 1 100); do
-  xprop -id "$id" _NET_WM_ICON | grep -q 'Icon (' && break
-  sleep 0.03
-done
-xprop -id "$id" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
+grep -q '"Kolibra"' <<<"$(xprop -id "$id" WM_CLASS)" || fail "WM_CLASS does not name Kolibra"
+grep -q 'Icon (' <<<"$(xprop -id "$id" _NET_WM_ICON)" || fail "the window has no icon"
 echo "window $id: 987 x 691, fixed size, no minimise or maximise"

@@ -19,8 +19,8 @@ dpkg-deb -x "$dir"/kolibra_*.deb "$root"
 pid=$!
 window=
 for _ in $(seq 100); do
-  window=$(xwininfo -root -tree | awk '/"Kolibra , V1\.0/ {print $1; exit}')
-  [ -n "$window" ] && xwininfo -id "$window" | grep -q 'Map State: IsViewable' && break
+  window=$(xwininfo -root -tree | awk '/"Kolibra , V1\.0/ && !found {print $1; found = 1}')
+  [ -n "$window" ] && grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$window")" && break
   kill -0 "$pid" 2>/dev/null || { cat "$root/output.log" >&2; fail "Kolibra ended before mapping its window"; }
   sleep 0.1
 done
@@ -30,13 +30,10 @@ grep -q 'Map State: IsViewable' <<<"$info" || fail "the window is not mapped"
 width=$(awk '/Width:/ {print $2}' <<<"$info") height=$(awk '/Height:/ {print $2}' <<<"$info")
 [ "$width x $height" = "987 x 691" ] || fail "the window is $width x $height, not 987 x 691"
 
-xprop -id "$window" WM_CLASS | grep -q '= "Kolibra", "Kolibra"' || fail "window class: $(xprop -id "$window" WM_CLASS)"
-# The icon may reach the server a moment after the window maps.
-for _ in $(seq 100); do
-  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' && break
-  sleep 0.03
-done
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window has no program icon"
+grep -q '= "Kolibra", "Kolibra"' <<<"$(xprop -id "$window" WM_CLASS)" || fail "window class: $(xprop -id "$window" WM_CLASS)"
+# grep reads captured text: on a pipe it would stop at the first match and break xprop's pipe,
+# which pipefail reports as a failure.
+grep -q 'Icon (48 x 48)' <<<"$(xprop -id "$window" _NET_WM_ICON)" || fail "the window has no program icon"
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || { cat "$root/output.log" >&2; fail "Kolibra ended after start"; }
 echo "the installed Kolibra maps its window $window, $width x $height"
