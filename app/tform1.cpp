@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "app/application.h"
 #include "app/guard.h"
+#include "app/x11_frame.h"
 #include "entry/system_settings.h"
 #include "formulas/min_re_page.h"
 #include "formulas/profile_thickness_page.h"
@@ -79,6 +81,13 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
   kolibra::formulas::CalculateReynolds({*ui_->Edit6, *ui_->ComboBox4, *ui_->Edit7, *ui_->ComboBox3, *ui_->Edit8});
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  // The native window exists now and is not yet mapped: the frame hint reaches the window
+  // manager before the window does.
+  if (!event->spontaneous()) kolibra::app::OfferMoveAndCloseOnly(*this);
+  QWidget::showEvent(event);
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -30,11 +30,12 @@ hints=$(xprop -id "$id" WM_NORMAL_HINTS)
 grep -q 'program specified minimum size: 987 by 691' <<<"$hints" || fail "minimum size hint: $hints"
 grep -q 'program specified maximum size: 987 by 691' <<<"$hints" || fail "maximum size hint: $hints"
 
-# _MOTIF_WM_HINTS = flags, functions, decorations, ...; MWM_FUNC_MINIMIZE 8, MWM_FUNC_MAXIMIZE 16,
-# MWM_DECOR_MINIMIZE 32, MWM_DECOR_MAXIMIZE 64.
+# _MOTIF_WM_HINTS = flags, functions, decorations, ...: the frame offers moving (4) and closing
+# (32) only, not resizing (2), minimising (8) or maximising (16); it shows border (2), title (8)
+# and menu (16), but no resize handles (4) and no minimise (32) or maximise (64) buttons.
 read -r functions decorations < <(xprop -id "$id" _MOTIF_WM_HINTS | sed -E 's/.*= *//; s/,//g' | awk '{ print $2, $3 }')
-(( (functions & 24) == 0 )) || fail "the frame offers minimise or maximise (functions $functions)"
-(( (decorations & 96) == 0 )) || fail "the frame shows minimise or maximise buttons (decorations $decorations)"
+(( functions == 0x24 )) || fail "the frame offers more than move and close (functions $functions)"
+(( decorations == 0x1a )) || fail "the frame shows more than border, title and menu (decorations $decorations)"
 
 grep -q '"Kolibra"' <<<"$(xprop -id "$id" WM_CLASS)" || fail "WM_CLASS does not name Kolibra"
 grep -q 'Icon (' <<<"$(xprop -id "$id" _NET_WM_ICON)" || fail "the window has no icon"

@@ -1,0 +1,14 @@
+// The window frame's offer to an X11 window manager, beyond what Qt's window flags can say.
+#pragma once
+
+class QWidget;
+
+namespace kolibra::app {
+
+// Limits the frame of `window` (whose native window exists) to moving and closing: no resize
+// handles or menu entry, no minimise or maximise. Qt always offers resizing in the Motif hints and
+// relies on equal minimum and maximum sizes; window menus still list "Resize" then. Does nothing
+// on platforms other than X11.
+void OfferMoveAndCloseOnly(QWidget& window);
+
+}  // namespace kolibra::app
