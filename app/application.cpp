@@ -51,8 +51,15 @@ void InitApplication(QApplication& application, const QString& title) {
   // installed icon theme, and decoding them at every start would cost time and memory.
   for (const int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/kolibra-%1.png").arg(size));
   application.setWindowIcon(icon);
+  PrepareToolkit();
+}
+
+void PrepareToolkit() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
   // One style everywhere, so that the fixed layout looks the same on every desktop.
-  application.setStyle(new KolibraStyle);  // the application takes ownership
+  QApplication::setStyle(new KolibraStyle);  // the application takes ownership
   QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"), QString::fromLatin1(kSubstituteFontFamily));
   // The message boxes speak in the window's font too; and no second font family is loaded.
   QApplication::setFont(DesignFont(13, false));

@@ -18,7 +18,12 @@ inline constexpr const char* kSubstituteFontFamily = "Liberation Sans";
 // maps to the substitute.
 QFont DesignFont(int pixel_height, bool bold);
 
-// Sets the title, the icon, the style and the font substitute, and reads the regional settings.
+// Sets the title and the icon, then prepares the toolkit.
 void InitApplication(QApplication& application, const QString& title);
+
+// Once per process: the style, the font substitute and the application font, and the first
+// reading of the regional settings. The main window calls it too, so that a window built by a
+// host other than the program's own entry looks and reads numbers the same.
+void PrepareToolkit();
 
 }  // namespace kolibra::app

@@ -22,6 +22,7 @@
 
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+  kolibra::app::PrepareToolkit();
   // Frame, font and text colour before the controls exist, so that they are created with them
   // instead of being polished again when the window changes.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
