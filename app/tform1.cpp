@@ -1,9 +1,9 @@
 #include "app/tform1.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QShortcut>
@@ -19,7 +19,6 @@
 #include "formulas/profile_thickness_page.h"
 #include "formulas/reynolds_page.h"
 #include "ui_tform1.h"
-
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
   kolibra::app::PrepareToolkit();
@@ -57,8 +56,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   // Keyboard housekeeping only, nothing is computed or cleared: when the outer tab control shows
   // a page again, Qt hands the focus back to the control last focused there, even when that one
   // sits on an inner page no longer shown. The focus then goes to the shown page's first entry.
-  for (QTabWidget* tabs : {static_cast<QTabWidget*>(ui_->PageControl1), static_cast<QTabWidget*>(ui_->PageControl2),
-                           static_cast<QTabWidget*>(ui_->PageControl3)}) {
+  for (QTabWidget* tabs : std::initializer_list<QTabWidget*>{ui_->PageControl1, ui_->PageControl2, ui_->PageControl3}) {
     connect(tabs, &QTabWidget::currentChanged, this, [this] { KeepFocusVisible(); });
   }
 

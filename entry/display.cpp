@@ -21,15 +21,24 @@ struct ExactDigits {
   int point = 0;
 };
 
+// Decimal places in the exact expansion of a finite, non-zero magnitude: a double m * 2^e with m
+// odd has max(0, -e) of them.
+int FractionDigits(double magnitude) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // of the significand's last bit, for a denormal
+  if (const auto biased = static_cast<int>(bits >> 52); biased != 0) {
+    significand |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  return std::max(0, -(exponent + std::countr_zero(significand)));
+}
+
 ExactDigits ExpandExactly(double magnitude) {
-  // A double m * 2^e (m odd) has exactly max(0, -e) fraction digits, so printing that many
-  // places with to_chars, which is exact, loses nothing.
-  int exponent = 0;
-  const double mantissa = std::frexp(magnitude, &exponent);  // magnitude = mantissa * 2^exponent
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));  // exact, denormals too
-  const int fraction_bits = std::max(0, 53 - exponent - std::countr_zero(significand));
-  char buffer[1400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, fraction_bits);
+  // Printing exactly as many places as the expansion has, with to_chars, loses nothing.
+  char buffer[1400];  // at most 309 integer digits, or 1074 fraction digits after "0."
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed,
+                                    FractionDigits(magnitude));
   std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   ExactDigits out;
   const auto dot = text.find('.');
@@ -63,18 +72,12 @@ bool AllZeroFrom(const std::string& digits, std::size_t from) {
                      [](char c) { return c == '0'; });
 }
 
-// Rounds `number` to the digit place `place` (number of digits left of the point to keep: the
-// digit at index point + place - 1 is the last kept; `place` may be negative or zero) and pads
-// with zeros up to that place. `half_even` picks ties to even, otherwise ties away from zero.
+// Rounds `number` to `keep_after_point` places after the point (negative: places before it; the
+// callers keep at least one digit position, point + keep_after_point >= 0) and pads with zeros
+// up to that place. `half_even` picks ties to even, otherwise ties away from zero.
 void RoundAtPlace(ExactDigits& number, int keep_after_point, bool half_even) {
   // Index of the first dropped digit in number.digits.
-  const long long cut = static_cast<long long>(number.point) + keep_after_point;
-  if (cut < 0) {
-    // Everything dropped lies below the first kept place by more than one digit: rounds to zero.
-    number.digits.assign(static_cast<std::size_t>(std::max(0, number.point + keep_after_point)), '0');
-    return;
-  }
-  const auto ucut = static_cast<std::size_t>(cut);
+  const auto ucut = static_cast<std::size_t>(number.point + keep_after_point);
   if (ucut >= number.digits.size()) {
     number.digits.append(ucut - number.digits.size(), '0');
     return;
@@ -106,19 +109,6 @@ std::string Pad(std::string text, int min_width) {
     text.insert(0, static_cast<std::size_t>(min_width) - text.size(), ' ');
   }
   return text;
-}
-
-// Decimal places in the exact expansion of a finite, non-zero magnitude: a double m * 2^e with m
-// odd has max(0, -e) of them.
-int FractionDigits(double magnitude) {
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
-  int exponent = -1074;  // of the significand's last bit, for a denormal
-  if (const auto biased = static_cast<int>(bits >> 52); biased != 0) {
-    significand |= std::uint64_t{1} << 52;
-    exponent = biased - 1075;
-  }
-  return std::max(0, -(exponent + std::countr_zero(significand)));
 }
 
 // Whether to_chars in fixed format gives this function's digits without the exact expansion.
