@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Starts the built executable on the X server in DISPLAY and checks what a window manager sees:
-# the window maps at client size 987 x 691, its size hints forbid resizing, and its frame offers
-# neither minimise nor maximise.
+# Starts an executable of Kolibra (the built one, or one installed from the package) on the X
+# server in DISPLAY and checks what a window manager sees: the window maps at client size
+# 987 x 691, its size hints forbid resizing, its frame offers moving and closing only, it names
+# its class and carries its icon, and the program keeps running.
 set -euo pipefail
 exe=$1
-"$exe" >/dev/null 2>&1 &
+log=$(mktemp)
+"$exe" >"$log" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$log"' EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; cat "$log" >&2; exit 1; }
 
 id=
 for _ in $(seq 1 400); do
@@ -37,6 +39,8 @@ read -r functions decorations < <(xprop -id "$id" _MOTIF_WM_HINTS | sed -E 's/.*
 (( functions == 0x24 )) || fail "the frame offers more than move and close (functions $functions)"
 (( decorations == 0x1a )) || fail "the frame shows more than border, title and menu (decorations $decorations)"
 
-grep -q '"Kolibra"' <<<"$(xprop -id "$id" WM_CLASS)" || fail "WM_CLASS does not name Kolibra"
-grep -q 'Icon (' <<<"$(xprop -id "$id" _NET_WM_ICON)" || fail "the window has no icon"
-echo "window $id: 987 x 691, fixed size, no minimise or maximise"
+grep -q '= "Kolibra", "Kolibra"' <<<"$(xprop -id "$id" WM_CLASS)" || fail "window class: $(xprop -id "$id" WM_CLASS)"
+grep -q 'Icon (48 x 48)' <<<"$(xprop -id "$id" _NET_WM_ICON)" || fail "the window has no program icon"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "Kolibra ended after start"
+echo "window $id of $exe: 987 x 691, fixed size, move and close only"
