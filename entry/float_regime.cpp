@@ -4,6 +4,7 @@
 
 namespace kolibra::fp {
 namespace {
+
 const char* MessageOf(Fault fault) {
   switch (fault) {
     case Fault::kInvalidOperation: return kInvalidOperationMessage;
@@ -12,24 +13,15 @@ const char* MessageOf(Fault fault) {
   }
   return kInvalidOperationMessage;
 }
-}  // namespace
 
-FloatingPointFault::FloatingPointFault(Fault fault) : std::runtime_error(MessageOf(fault)), fault_(fault) {}
+constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-void InitRegime() {
-  std::fesetenv(FE_DFL_ENV);
-  std::fesetround(FE_TONEAREST);
-}
-
+// One operation raises at most one of the three flags.
 void ThrowOnRaisedFlags(int raised) {
   if (raised & FE_INVALID) throw FloatingPointFault(Fault::kInvalidOperation);
   if (raised & FE_DIVBYZERO) throw FloatingPointFault(Fault::kDivisionByZero);
   if (raised & FE_OVERFLOW) throw FloatingPointFault(Fault::kOverflow);
 }
-
-namespace {
-
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 template <typename Operation>
 Extended Checked(Operation operation, long double a, long double b) {
@@ -42,6 +34,13 @@ Extended Checked(Operation operation, long double a, long double b) {
 }
 
 }  // namespace
+
+FloatingPointFault::FloatingPointFault(Fault fault) : std::runtime_error(MessageOf(fault)), fault_(fault) {}
+
+void InitRegime() {
+  std::fesetenv(FE_DFL_ENV);
+  std::fesetround(FE_TONEAREST);
+}
 
 Extended operator+(Extended a, Extended b) {
   return Checked([](long double x, long double y) { return x + y; }, a.value_, b.value_);

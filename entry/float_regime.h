@@ -40,9 +40,6 @@ class FloatingPointFault : public std::runtime_error {
 // exceptions masked so that flags are raised instead of traps) and round to nearest.
 void InitRegime();
 
-// Throws the fault for the first raised flag, checked in the order invalid, zero divide, overflow.
-void ThrowOnRaisedFlags(int raised);
-
 // A value of an expression being evaluated: the x87 extended format, with every operation
 // checked on its own, so that the first faulting operation decides the message (2000 / -0 is a
 // division by zero even though the root taken of its result would be invalid too).

@@ -12,8 +12,6 @@ RegionalSettings& Current() {
   return settings;
 }
 
-std::u32string ToU32(const QString& text) { return text.toStdU32String(); }
-
 }  // namespace
 
 QLocale NumericLocaleFromEnvironment() {
@@ -28,8 +26,8 @@ QLocale NumericLocaleFromEnvironment() {
 }
 
 RegionalSettings SettingsOf(const QLocale& locale) {
-  const std::u32string decimal = ToU32(locale.decimalPoint());
-  const std::u32string group = ToU32(locale.groupSeparator());
+  const std::u32string decimal = locale.decimalPoint().toStdU32String();
+  const std::u32string group = locale.groupSeparator().toStdU32String();
   return ReduceSettings(decimal, group);
 }
 
@@ -37,6 +35,5 @@ const RegionalSettings& CurrentSettings() { return Current(); }
 
 void RefreshSystemSettings() { Current() = SettingsOf(NumericLocaleFromEnvironment()); }
 
-void SetCurrentSettings(const RegionalSettings& settings) { Current() = settings; }
 
 }  // namespace kolibra::entry

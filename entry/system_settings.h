@@ -19,7 +19,4 @@ RegionalSettings SettingsOf(const QLocale& locale);
 const RegionalSettings& CurrentSettings();
 void RefreshSystemSettings();
 
-// Replaces the settings in force; for tests that inject a regional setting directly.
-void SetCurrentSettings(const RegionalSettings& settings);
-
 }  // namespace kolibra::entry

@@ -16,17 +16,13 @@ std::int64_t MinReEstimate(double thickness_percent) {
   const double fraction = std::frexp(std::fabs(thickness_percent), &exponent);
   const auto significand = static_cast<Wide>(std::ldexp(fraction, 53));
   const int shift = exponent - 53;  // |thickness| = significand * 2^shift
-  Wide product = significand * 10000u;
+  const Wide product = significand * 10000u;
   constexpr Wide kLimit = static_cast<Wide>(1) << 63;
-  Wide rounded = 0;
-  if (shift >= 0) {
-    // |thickness| >= 2^52, so the product is beyond 2^63.
-    throw fp::FloatingPointFault(fp::Fault::kInvalidOperation);
-  }
-  if (-shift >= 100) {
-    rounded = 0;  // far below one half
-  } else {
-    const int right = -shift;
+  // |thickness| >= 2^52 puts the product beyond 2^63.
+  if (shift >= 0) throw fp::FloatingPointFault(fp::Fault::kInvalidOperation);
+  const int right = -shift;
+  Wide rounded = 0;  // a product shifted right by 100 bits or more lies far below one half
+  if (right < 100) {
     const Wide whole = product >> right;
     const Wide rest = product - (whole << right);
     const Wide half = static_cast<Wide>(1) << (right - 1);
