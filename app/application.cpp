@@ -7,13 +7,13 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
-#include "entry/system_settings.h"
+#include "app/version.h"
 
 namespace kolibra::app {
 namespace {
 
-// Fusion with the page area of tab controls inset by 4 pixels on each side, as the window's
-// layout assumes (a 968 pixels wide tab control has a 960 pixels wide page).
+// Fusion with the page area of tab controls narrowed by 2 more pixels on the left and on the right,
+// as the window's layout assumes (a 968 pixels wide tab control has a 960 pixels wide page).
 class KolibraStyle : public QProxyStyle {
  public:
   KolibraStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -45,25 +45,17 @@ QString ApplicationTitle(const QString& executable_path) {
 void InitApplication(QApplication& application, const QString& title) {
   application.setApplicationName(title);
   // The installed desktop entry's name; Wayland compositors match the window to it (icon, menu entry).
-  application.setDesktopFileName(QStringLiteral("io.github.kolibra.Kolibra"));
+  application.setDesktopFileName(QString::fromLatin1(kAppId));
   QIcon icon;
   // The sizes a window manager shows in title bars and task lists; larger ones come from the
   // installed icon theme, and decoding them at every start would cost time and memory.
   for (const int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/kolibra-%1.png").arg(size));
   application.setWindowIcon(icon);
-  PrepareToolkit();
-}
-
-void PrepareToolkit() {
-  static bool prepared = false;
-  if (prepared) return;
-  prepared = true;
   // One style everywhere, so that the fixed layout looks the same on every desktop.
   QApplication::setStyle(new KolibraStyle);  // the application takes ownership
   QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"), QString::fromLatin1(kSubstituteFontFamily));
   // The message boxes speak in the window's font too; and no second font family is loaded.
   QApplication::setFont(DesignFont(13, false));
-  entry::RefreshSystemSettings();
 }
 
 }  // namespace kolibra::app

@@ -18,12 +18,9 @@ inline constexpr const char* kSubstituteFontFamily = "Liberation Sans";
 // maps to the substitute.
 QFont DesignFont(int pixel_height, bool bold);
 
-// Sets the title and the icon, then prepares the toolkit.
+// Application-wide set-up, once per process before the main window is built, by the program's
+// entry and by the test fixture: the title, the icon, the style, the font substitute and the
+// application font.
 void InitApplication(QApplication& application, const QString& title);
-
-// Once per process: the style, the font substitute and the application font, and the first
-// reading of the regional settings. The main window calls it too, so that a window built by a
-// host other than the program's own entry looks and reads numbers the same.
-void PrepareToolkit();
 
 }  // namespace kolibra::app

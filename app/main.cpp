@@ -2,7 +2,7 @@
 
 #include "app/application.h"
 #include "app/tform1.h"
-#include "entry/float_regime.h"
+#include "fp/extended.h"
 
 int main(int argc, char* argv[]) {
   kolibra::fp::InitRegime();

@@ -13,15 +13,13 @@
 
 #include "app/application.h"
 #include "app/guard.h"
+#include "app/version.h"
 #include "app/x11_frame.h"
-#include "entry/system_settings.h"
-#include "formulas/min_re_page.h"
-#include "formulas/profile_thickness_page.h"
-#include "formulas/reynolds_page.h"
+#include "pages/system_settings.h"
 #include "ui_tform1.h"
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
-  kolibra::app::PrepareToolkit();
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), settings_(kolibra::pages::ReadSystemSettings()) {
   // Frame, font and text colour before the controls exist, so that they are created with them
   // instead of being polished again when the window changes.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -33,6 +31,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   text_palette.setColor(QPalette::ButtonText, Qt::black);
   setPalette(text_palette);
   ui_->setupUi(this);
+  setWindowTitle(QString::fromUtf8(kolibra::app::kCaption));
+  using kolibra::pages::Formula;
+  // The speed box (ComboBox3) sits below the chord box (ComboBox4) on the page, as it belongs to
+  // the second entry.
+  pages_ = {{
+      {ui_->TabSheet1, ui_->Button1, &TForm1::Button1Click, {Formula::kMinRe, ui_->Edit1, nullptr, nullptr, nullptr, ui_->Edit2}},
+      {ui_->TabSheet2, ui_->Button2, &TForm1::Button2Click,
+       {Formula::kProfileThickness, ui_->Edit3, ui_->ComboBox1, ui_->Edit4, ui_->ComboBox2, ui_->Edit5}},
+      {ui_->TabSheet5, ui_->Button3, &TForm1::Button3Click,
+       {Formula::kReynolds, ui_->Edit6, ui_->ComboBox4, ui_->Edit7, ui_->ComboBox3, ui_->Edit8}},
+  }};
   setFixedSize(kClientWidth, kClientHeight);
   CentreOnPrimaryScreen();
 
@@ -42,9 +51,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   for (QComboBox* box : findChildren<QComboBox*>()) box->installEventFilter(this);
 
   using kolibra::app::Guarded;
-  connect(ui_->Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
-  connect(ui_->Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
-  connect(ui_->Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
+  for (const FormulaPage& page : pages_) {
+    connect(page.button, &QPushButton::clicked, this, Guarded([this, handler = page.handler] { (this->*handler)(); }));
+  }
 
   // Ctrl+PgDn / Ctrl+PgUp step through the pages of the innermost tab control around the focus,
   // like Ctrl+Tab / Ctrl+Shift+Tab, which the tab controls handle themselves.
@@ -72,14 +81,17 @@ void TForm1::FormCreate() {
   ui_->PageControl2->setCurrentIndex(0);
 }
 
-void TForm1::Button1Click() { kolibra::formulas::CalculateMinRe(*ui_->Edit1, *ui_->Edit2); }
+void TForm1::Button1Click() { kolibra::pages::Calculate(pages_[0].controls, settings_); }
+void TForm1::Button2Click() { kolibra::pages::Calculate(pages_[1].controls, settings_); }
+void TForm1::Button3Click() { kolibra::pages::Calculate(pages_[2].controls, settings_); }
 
-void TForm1::Button2Click() {
-  kolibra::formulas::CalculateProfileThickness({*ui_->Edit3, *ui_->ComboBox1, *ui_->Edit4, *ui_->ComboBox2, *ui_->Edit5});
-}
-
-void TForm1::Button3Click() {
-  kolibra::formulas::CalculateReynolds({*ui_->Edit6, *ui_->ComboBox4, *ui_->Edit7, *ui_->ComboBox3, *ui_->Edit8});
+const TForm1::FormulaPage* TForm1::PageOf(const QWidget* control) const {
+  for (const QWidget* w = control; w && w != this; w = w->parentWidget()) {
+    for (const FormulaPage& page : pages_) {
+      if (w == page.sheet) return &page;
+    }
+  }
+  return nullptr;
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -90,16 +102,16 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) kolibra::entry::RefreshSystemSettings();
+  if (event->type() == QEvent::LocaleChange) settings_ = kolibra::pages::ReadSystemSettings();
   QWidget::changeEvent(event);
 }
 
 void TForm1::KeepFocusVisible() {
   QWidget* focus = QApplication::focusWidget();
   if (!focus || focus->window() != this || focus->isVisible()) return;
-  for (QLineEdit* first : {ui_->Edit1, ui_->Edit3, ui_->Edit6}) {
-    if (first->isVisible()) {
-      first->setFocus(Qt::TabFocusReason);
+  for (const FormulaPage& page : pages_) {
+    if (page.firstEntry()->isVisible()) {
+      page.firstEntry()->setFocus(Qt::TabFocusReason);
       return;
     }
   }
@@ -118,15 +130,10 @@ void TForm1::StepPage(int step) {
 }
 
 bool TForm1::CalculatePageOf(const QWidget* control) {
-  void (TForm1::*handler)() = nullptr;
-  for (const QWidget* w = control; w && w != this && !handler; w = w->parentWidget()) {
-    if (w == ui_->TabSheet1) handler = &TForm1::Button1Click;
-    if (w == ui_->TabSheet2) handler = &TForm1::Button2Click;
-    if (w == ui_->TabSheet5) handler = &TForm1::Button3Click;
-  }
-  if (!handler) return false;
+  const FormulaPage* page = PageOf(control);
+  if (!page) return false;
   // Through the same guard as the buttons, so that a fault reaches the error dialog.
-  kolibra::app::Guarded([this, handler] { (this->*handler)(); })();
+  kolibra::app::Guarded([this, handler = page->handler] { (this->*handler)(); })();
   return true;
 }
 

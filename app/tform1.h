@@ -2,7 +2,13 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <memory>
+
+#include "entry/regional_settings.h"
+#include "pages/formula_pages.h"
+
+class QPushButton;
 
 namespace Ui {
 class TForm1;
@@ -20,6 +26,26 @@ class TForm1 : public QWidget {
 
   // The 37 controls, built from the layout, each under its own name.
   const Ui::TForm1& controls() const { return *ui_; }
+
+  // One formula page: the tab page, its first entry field (which takes the focus when the page is
+  // shown), its button and the handler the button runs, and the controls the handler reads.
+  struct FormulaPage {
+    QWidget* sheet;
+    QPushButton* button;
+    void (TForm1::*handler)();
+    kolibra::pages::PageControls controls;
+    QLineEdit* firstEntry() const { return controls.first; }
+  };
+  // The formula pages in reading order: "Minimal-ReZahl", "Flächenbelastung und Profildicke",
+  // "Re-Zahl berechnen". Every wiring of the pages goes through this table.
+  const std::array<FormulaPage, 3>& formulaPages() const { return pages_; }
+  // The formula page that holds `control`, or null.
+  const FormulaPage* PageOf(const QWidget* control) const;
+
+  // The regional settings in force: read from the system at construction and again when it
+  // announces a change; the page handlers read and write numbers by them.
+  const kolibra::entry::RegionalSettings& regionalSettings() const { return settings_; }
+  void setRegionalSettings(const kolibra::entry::RegionalSettings& settings) { settings_ = settings; }
 
   // Event handlers; the click handlers may throw fp::FloatingPointFault and are connected
   // through the error guard.
@@ -42,4 +68,6 @@ class TForm1 : public QWidget {
   void KeepFocusVisible();
 
   std::unique_ptr<Ui::TForm1> ui_;
+  std::array<FormulaPage, 3> pages_;
+  kolibra::entry::RegionalSettings settings_;
 };

@@ -17,7 +17,7 @@
 #include "app/application.h"
 #include "app/tform1.h"
 #include "bench/table.h"
-#include "entry/float_regime.h"
+#include "fp/extended.h"
 #include "ui_tform1.h"
 
 namespace {

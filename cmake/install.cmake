@@ -2,16 +2,18 @@
 # entry, its AppStream metainfo and its icon in the hicolor theme, all named by the application id.
 include(GNUInstallDirs)
 
-# Reverse-DNS id shared by the desktop entry, the metainfo, the icon and the running window
-# (QGuiApplication::desktopFileName in app/application.cpp).
-set(KOLIBRA_APP_ID io.github.kolibra.Kolibra)
+# The reverse-DNS id (KOLIBRA_APP_ID in CMakeLists.txt) names the desktop entry, the metainfo and
+# the icon, and the running window reports it (QGuiApplication::desktopFileName); the entry and the
+# metainfo are generated with it and the version.
+configure_file(data/kolibra.desktop.in ${PROJECT_BINARY_DIR}/data/${KOLIBRA_APP_ID}.desktop @ONLY)
+configure_file(data/kolibra.metainfo.xml.in ${PROJECT_BINARY_DIR}/data/${KOLIBRA_APP_ID}.metainfo.xml @ONLY)
 # The sizes of data/icons/kolibra-<size>.png, each rendered from data/icons/kolibra.svg.
 set(KOLIBRA_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 # The file name stays "Kolibra": the application title in message boxes is derived from it.
 install(TARGETS Kolibra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES data/${KOLIBRA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES data/${KOLIBRA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_BINARY_DIR}/data/${KOLIBRA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_BINARY_DIR}/data/${KOLIBRA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/icons/kolibra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${KOLIBRA_APP_ID}.svg)
 foreach(size IN LISTS KOLIBRA_ICON_SIZES)

@@ -8,9 +8,10 @@ namespace kolibra::entry {
 
 // Reads `text` (UTF-8) as a decimal number with a point or a comma as the decimal mark.
 //
-// Steps, on a copy of the text: every "." becomes ","; if `thousands_separator` is not "," and
-// occurs anywhere, the text is rejected; the first "," becomes the decimal point (a further one
-// rejects); bytes 0..32 are trimmed from both ends; more than 255 remaining characters reject.
+// The rule, as if on a copy of the text (the text is read in place, never copied or changed):
+// every "." becomes ","; if `thousands_separator` is not "," and occurs anywhere, the text is
+// rejected; the first "," becomes the decimal point (a further one rejects); bytes 0..32 are
+// trimmed from both ends; more than 255 remaining characters reject.
 // The rest must be [sign] (digits [. digits] [E|e ([sign] digits* | digits+)] | "Inf" | "Nan"),
 // the words in any letter case; no mantissa digit is needed ("." and "e5" are 0, "-." is -0).
 //

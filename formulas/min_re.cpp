@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "entry/float_regime.h"
+#include "fp/extended.h"
 
 namespace kolibra::formulas {
 namespace {
 __extension__ using Wide = unsigned __int128;  // holds the 67-bit exact product
+constexpr Wide kFactor = 10000;  // the empirical factor, see min_re.h
 }  // namespace
 
 std::int64_t MinReEstimate(double thickness_percent) {
@@ -16,7 +17,7 @@ std::int64_t MinReEstimate(double thickness_percent) {
   const double fraction = std::frexp(std::fabs(thickness_percent), &exponent);
   const auto significand = static_cast<Wide>(std::ldexp(fraction, 53));
   const int shift = exponent - 53;  // |thickness| = significand * 2^shift
-  const Wide product = significand * 10000u;
+  const Wide product = significand * kFactor;
   constexpr Wide kLimit = static_cast<Wide>(1) << 63;
   // |thickness| >= 2^52 puts the product beyond 2^63.
   if (shift >= 0) throw fp::FloatingPointFault(fp::Fault::kInvalidOperation);

@@ -1,4 +1,6 @@
 // Minimum Reynolds number estimate: Min_Re_WY = thickness [%] * 10000, a rough empirical bound.
+// The factor 10000 is empirical: XFoil runs of several airfoils at falling Reynolds numbers, until
+// the lift curve frayed, as the page's text tells.
 #pragma once
 
 #include <cstdint>

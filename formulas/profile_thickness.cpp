@@ -1,17 +1,17 @@
 #include "formulas/profile_thickness.h"
 
-#include "entry/float_regime.h"
+#include "fp/extended.h"
 
 namespace kolibra::formulas {
 
-double ProfileThickness(double area, int area_unit_index, double mass, int mass_unit_index) {
+double ProfileThickness(double area, AreaUnit area_unit, double mass, MassUnit mass_unit) {
   using fp::Extended;
-  if (area_unit_index == kAreaSquareMillimetres) {
+  if (area_unit == AreaUnit::kSquareMillimetres) {
     area = fp::Store(Extended(area) / 10000.0L);
-  } else if (area_unit_index == kAreaSquareMetres) {
+  } else if (area_unit == AreaUnit::kSquareMetres) {
     area = fp::Store(Extended(area) * 100.0L);
   }
-  if (mass_unit_index == kMassKilograms) {
+  if (mass_unit == MassUnit::kKilograms) {
     mass = fp::Store(Extended(mass) * 1000.0L);
   }
   return fp::Store(fp::Sqrt(Extended(mass) / area) * 1.75L);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "entry/float_regime.h"
+#include "fp/extended.h"
 
 namespace kolibra::formulas {
 namespace {

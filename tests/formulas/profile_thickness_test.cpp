@@ -7,20 +7,22 @@
 #include <optional>
 
 #include "entry/display.h"
-#include "entry/float_regime.h"
+#include "fp/extended.h"
 
 namespace kolibra::formulas {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kMm2 = 0, kDm2 = 1, kM2 = 2, kG = 0, kKg = 1;
+constexpr AreaUnit kMm2 = AreaUnit::kSquareMillimetres, kDm2 = AreaUnit::kSquareDecimetres,
+                   kM2 = AreaUnit::kSquareMetres;
+constexpr MassUnit kG = MassUnit::kGrams, kKg = MassUnit::kKilograms;
 
 struct ThicknessCase {
   const char* name;
   double area;
-  int area_unit;
+  AreaUnit area_unit;
   double mass;
-  int mass_unit;
+  MassUnit mass_unit;
   const char* shown;  // with 2 decimals, width 5, "." as separator
 };
 
@@ -28,10 +30,6 @@ const ThicknessCase kThickness[] = {
     {"StartValues", 55, kDm2, 2000, kG, "10.55"},
     {"SquareMetresAndKilograms", 0.55, kM2, 2, kKg, "10.55"},
     {"SquareMillimetres", 550000, kMm2, 2000, kG, "10.55"},
-    {"NoAreaUnitCountsAsDm2", 55, -1, 2000, kG, "10.55"},
-    {"UnknownAreaUnitCountsAsDm2", 55, 7, 2000, kG, "10.55"},
-    {"NoMassUnitCountsAsGram", 55, kDm2, 2000, -1, "10.55"},
-    {"UnknownMassUnitCountsAsGram", 55, kDm2, 2000, 2, "10.55"},
     {"PaddedBelowTen", 49, kDm2, 400, kG, " 5.00"},
     {"MassZero", 55, kDm2, 0, kG, " 0.00"},
     {"BothNegative", -55, kDm2, -2000, kG, "10.55"},
@@ -59,9 +57,9 @@ TEST(ProfileThickness, StartValuesWithComma) {
 struct FaultCase {
   const char* name;
   double area;
-  int area_unit;
+  AreaUnit area_unit;
   double mass;
-  int mass_unit;
+  MassUnit mass_unit;
   fp::Fault fault;
   const char* message;
 };

@@ -6,20 +6,21 @@
 #include <limits>
 
 #include "entry/display.h"
-#include "entry/float_regime.h"
+#include "fp/extended.h"
 
 namespace kolibra::formulas {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kMm = 0, kM = 1, kMs = 0, kKmh = 1;
+constexpr ChordUnit kMm = ChordUnit::kMillimetres, kM = ChordUnit::kMetres;
+constexpr SpeedUnit kMs = SpeedUnit::kMetresPerSecond, kKmh = SpeedUnit::kKilometresPerHour;
 
 struct ReynoldsCase {
   const char* name;
   double chord;
-  int chord_unit;
+  ChordUnit chord_unit;
   double speed;
-  int speed_unit;
+  SpeedUnit speed_unit;
   const char* shown;  // no decimals, width 8
 };
 
@@ -30,9 +31,6 @@ const ReynoldsCase kReynolds[] = {
     {"NegativeChord", -300, kMm, 50, kKmh, " -291375"},
     {"ZeroSpeed", 300, kMm, 0, kMs, "       0"},
     {"NegativeZero", -0.0, kMm, 5, kMs, "      -0"},
-    {"NoChordUnitCountsAsMetre", 0.3, -1, 50, kKmh, "  291375"},
-    {"NoSpeedUnitCountsAsMetresPerSecond", 300, kMm, 13.8889, -1, "  291375"},
-    {"UnknownUnits", 0.3, 5, 13.8889, 9, "  291375"},
     {"MoreThanEightDigits", 100, kM, 100, kMs, "699300000"},
     {"InfiniteChord", kInf, kM, 10, kMs, "    +Inf"},
     {"InfiniteNegative", -kInf, kMm, 10, kKmh, "    -Inf"},
@@ -51,9 +49,9 @@ TEST(ReynoldsNumber, Table) {
 TEST(ReynoldsNumber, Faults) {
   struct Case {
     double chord;
-    int chord_unit;
+    ChordUnit chord_unit;
     double speed;
-    int speed_unit;
+    SpeedUnit speed_unit;
     fp::Fault fault;
   } const cases[] = {
       {1e300, kM, 1e10, kMs, fp::Fault::kOverflow},

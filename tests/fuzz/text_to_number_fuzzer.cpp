@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (end > begin && Trimmed(text[end - 1])) --end;
   const std::string_view core = text.substr(begin, end - begin);
   if (!core.empty() && core.size() < 255 && core[0] != '+' && core[0] != '-') {
-    const std::string negated = "-" + std::string(core);
+    std::string negated(1, '-');  // not "-" + string: g++ 12 at -O3 warns of a false overlap there
+    negated += core;
     const auto minus = kolibra::entry::TextToNumber(negated, ',');
     const auto plain = kolibra::entry::TextToNumber(core, ',');
     Check(Same(plain, with_comma), Case(core, ',') + " differs from the untrimmed text");

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "app/tform1.h"
-#include "entry/entry_field.h"
-#include "entry/system_settings.h"
+#include "pages/entry_field.h"
+#include "pages/system_settings.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"
 
@@ -61,12 +61,12 @@ class LocaleMatrixTest : public QObject {
   void cleanup() { form_.reset(); }
 
   void settingsAreTheReducedSeparatorsOfTheLocale() {
-    const QLocale locale = kolibra::entry::NumericLocaleFromEnvironment();
+    const QLocale locale = kolibra::pages::NumericLocaleFromEnvironment();
     QCOMPARE(locale.decimalPoint(), QString(QChar(row_->qt_decimal)));
     QCOMPARE(locale.groupSeparator(), QString(QChar(row_->qt_group)));
     // Read at start-up, as the program does.
-    QCOMPARE(kolibra::entry::CurrentSettings().decimal_separator, row_->decimal);
-    QCOMPARE(kolibra::entry::CurrentSettings().thousands_separator, row_->thousands);
+    QCOMPARE(form_->regionalSettings().decimal_separator, row_->decimal);
+    QCOMPARE(form_->regionalSettings().thousands_separator, row_->thousands);
   }
 
   void entryRejectsWhereTheThousandsSeparatorOccurs_data() {
@@ -98,7 +98,7 @@ class LocaleMatrixTest : public QObject {
     QTest::mouseClick(ui.Button1, Qt::LeftButton);
     if (rejected) {
       QVERIFY(box.seen);
-      QCOMPARE(box.text, QString::fromUtf8(kolibra::entry::kRejectionMessage));
+      QCOMPARE(box.text, QString::fromUtf8(kolibra::pages::kRejectionMessage));
       QCOMPARE(ui.Edit2->text(), QStringLiteral("before"));
       QTRY_COMPARE(QApplication::focusWidget(), ui.Edit1);
       QCOMPARE(ui.Edit1->selectedText(), entry);
@@ -107,7 +107,7 @@ class LocaleMatrixTest : public QObject {
       QCOMPARE(ui.Edit2->text(), shown);
     }
     // A rejection changes no setting.
-    QCOMPARE(kolibra::entry::CurrentSettings().thousands_separator, row_->thousands);
+    QCOMPARE(form_->regionalSettings().thousands_separator, row_->thousands);
   }
 
   void resultsUseTheRegionalDecimalSeparator_data() {

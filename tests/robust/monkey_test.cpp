@@ -25,13 +25,13 @@
 #include "app/error_dialog.h"
 #include "app/tform1.h"
 #include "entry/display.h"
-#include "entry/entry_field.h"
-#include "entry/float_regime.h"
-#include "entry/system_settings.h"
 #include "entry/text_to_number.h"
 #include "formulas/min_re.h"
 #include "formulas/profile_thickness.h"
 #include "formulas/reynolds.h"
+#include "fp/extended.h"
+#include "pages/entry_field.h"
+#include "pages/formula_pages.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"
 
@@ -114,7 +114,7 @@ class MonkeyTest : public QObject {
     const auto& ui = form_->controls();
     entries_ = {ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit7, ui.Edit8};
     units_ = {ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4};
-    buttons_ = {ui.Button1, ui.Button2, ui.Button3};
+    for (const TForm1::FormulaPage& page : form_->formulaPages()) buttons_ << page.button;
     tabs_ = {ui.PageControl1, ui.PageControl2, ui.PageControl3};
 
     // Answers whatever box is open, from inside its modal loop.
@@ -229,11 +229,8 @@ class MonkeyTest : public QObject {
   // --- the window ---
 
   QWidget* PageOf(const QWidget* control) const {
-    const auto& ui = form_->controls();
-    for (const QWidget* w = control; w; w = w->parentWidget()) {
-      if (w == ui.TabSheet1 || w == ui.TabSheet2 || w == ui.TabSheet5) return const_cast<QWidget*>(w);
-    }
-    return nullptr;
+    const TForm1::FormulaPage* page = form_->PageOf(control);
+    return page ? page->sheet : nullptr;
   }
 
   Snapshot Take() const {
@@ -278,16 +275,18 @@ class MonkeyTest : public QObject {
 
   // --- expectations from the core ---
 
-  Expectation Expect(QWidget* page) const {
+  Expectation Expect(QWidget* sheet) const {
     using namespace kolibra;
-    const auto& ui = form_->controls();
-    const char thousands = entry::CurrentSettings().thousands_separator;
-    const char decimal = entry::CurrentSettings().decimal_separator;
+    const entry::RegionalSettings& settings = form_->regionalSettings();
+    const TForm1::FormulaPage& page = *form_->PageOf(sheet);
+    const pages::PageControls& controls = page.controls;
     Expectation expect;
-    expect.page = page;
+    expect.page = sheet;
+    expect.result = controls.result;
     auto read = [&](QLineEdit* field) {
       const QByteArray text = field->text().toUtf8();
-      const auto value = entry::TextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), thousands);
+      const auto value = entry::TextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                             settings.thousands_separator);
       if (!value && !expect.rejected) {
         expect.outcome = Outcome::kRejected;
         expect.rejected = field;
@@ -295,27 +294,21 @@ class MonkeyTest : public QObject {
       return value;
     };
     try {
-      if (page == ui.TabSheet1) {
-        expect.result = ui.Edit2;
-        if (const auto thickness = read(ui.Edit1)) {
-          expect.text = QString::fromStdString(entry::FormatWhole(formulas::MinReEstimate(*thickness)));
-        }
-      } else if (page == ui.TabSheet2) {
-        expect.result = ui.Edit5;
-        const auto area = read(ui.Edit3);
-        const auto mass = area ? read(ui.Edit4) : std::nullopt;
-        if (area && mass) {
-          const double thickness =
-              formulas::ProfileThickness(*area, ui.ComboBox1->currentIndex(), *mass, ui.ComboBox2->currentIndex());
-          expect.text = QString::fromStdString(entry::FormatFixed(thickness, 2, 5, decimal));
-        }
+      const auto first = read(controls.first);
+      if (controls.formula == pages::Formula::kMinRe) {
+        if (first) expect.text = QString::fromStdString(entry::FormatWhole(formulas::MinReEstimate(*first)));
       } else {
-        expect.result = ui.Edit8;
-        const auto chord = read(ui.Edit6);
-        const auto speed = chord ? read(ui.Edit7) : std::nullopt;
-        if (chord && speed) {
-          const double re = formulas::ReynoldsNumber(*chord, ui.ComboBox4->currentIndex(), *speed, ui.ComboBox3->currentIndex());
-          expect.text = QString::fromStdString(entry::FormatFixed(re, 0, 8, decimal));
+        const auto second = first ? read(controls.second) : std::nullopt;
+        if (first && second) {
+          const int first_unit = controls.first_unit->currentIndex();
+          const int second_unit = controls.second_unit->currentIndex();
+          const bool thickness = controls.formula == pages::Formula::kProfileThickness;
+          const double value =
+              thickness ? formulas::ProfileThickness(*first, pages::AreaUnitAt(first_unit), *second, pages::MassUnitAt(second_unit))
+                        : formulas::ReynoldsNumber(*first, pages::ChordUnitAt(first_unit), *second, pages::SpeedUnitAt(second_unit));
+          const pages::DisplayFormat format = thickness ? pages::kTwoDecimalsWidth5 : pages::kNoDecimalsWidth8;
+          expect.text = QString::fromStdString(
+              entry::FormatFixed(value, format.decimals, format.width, settings.decimal_separator));
         }
       }
     } catch (const fp::FloatingPointFault& fault) {
@@ -455,7 +448,7 @@ class MonkeyTest : public QObject {
         ++rejected_;
         QCOMPARE(boxes_.size(), std::size_t{1});
         QCOMPARE(boxes_[0].name, QStringLiteral("RejectionMessage"));
-        QCOMPARE(boxes_[0].text, QString::fromUtf8(kolibra::entry::kRejectionMessage));
+        QCOMPARE(boxes_[0].text, QString::fromUtf8(kolibra::pages::kRejectionMessage));
         QCOMPARE(expect->result->text(), result_before);
         QCOMPARE(QApplication::focusWidget(), expect->rejected);
         QCOMPARE(expect->rejected->selectedText(), expect->rejected->text());

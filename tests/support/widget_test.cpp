@@ -9,8 +9,7 @@
 
 #include "app/application.h"
 #include "app/tform1.h"
-#include "entry/float_regime.h"
-#include "entry/system_settings.h"
+#include "fp/extended.h"
 
 namespace kolibra::test {
 namespace {
@@ -69,8 +68,6 @@ void UseLocale(const char* name, TForm1* form) {
   if (form) {
     QEvent change(QEvent::LocaleChange);
     QApplication::sendEvent(form, &change);
-  } else {
-    entry::RefreshSystemSettings();
   }
 }
 

@@ -35,7 +35,8 @@ void AnswerNextBox(ModalBox& box, Dismiss how);
 // A new main window, shown and active, as a person finds it after start-up.
 std::unique_ptr<TForm1> ShowActiveForm();
 
-// Sets the locale environment (LC_ALL) and lets the window hear of the change.
+// Sets the locale environment (LC_ALL) and lets `form`, if given, hear of the change; a window
+// built afterwards reads it at construction.
 void UseLocale(const char* name, TForm1* form = nullptr);
 
 // Sets up the application as the program does, under LC_ALL=en_US.UTF-8 or the locale named by

@@ -1,4 +1,4 @@
-#include "entry/float_regime.h"
+#include "fp/extended.h"
 
 #include <cmath>
 

@@ -5,12 +5,11 @@
 #include <QTest>
 
 #include "app/tform1.h"
-#include "entry/system_settings.h"
+#include "pages/system_settings.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"
 
-using kolibra::entry::CurrentSettings;
-using kolibra::entry::RefreshSystemSettings;
+using kolibra::pages::ReadSystemSettings;
 
 class SystemSettingsTest : public QObject {
   Q_OBJECT
@@ -54,9 +53,9 @@ class SystemSettingsTest : public QObject {
     set("LC_ALL", lc_all);
     set("LC_NUMERIC", lc_numeric);
     set("LANG", lang);
-    RefreshSystemSettings();
-    QCOMPARE(CurrentSettings().decimal_separator, decimal);
-    QCOMPARE(CurrentSettings().thousands_separator, thousands);
+    const kolibra::entry::RegionalSettings settings = ReadSystemSettings();
+    QCOMPARE(settings.decimal_separator, decimal);
+    QCOMPARE(settings.thousands_separator, thousands);
   }
 
   void aLocaleChangeAnnouncedToTheApplicationIsSeen() {

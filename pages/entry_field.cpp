@@ -1,19 +1,18 @@
-#include "entry/entry_field.h"
+#include "pages/entry_field.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "entry/system_settings.h"
 #include "entry/text_to_number.h"
 
-namespace kolibra::entry {
+namespace kolibra::pages {
 
-std::optional<double> ReadEntry(QLineEdit& field) {
+std::optional<double> ReadEntry(QLineEdit& field, const entry::RegionalSettings& settings) {
   const QByteArray text = field.text().toUtf8();
-  const auto value = TextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                  CurrentSettings().thousands_separator);
+  const auto value = entry::TextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                  settings.thousands_separator);
   if (!value) RejectEntry(field);
   return value;
 }
@@ -33,4 +32,4 @@ void RejectEntry(QLineEdit& field) {
   field.selectAll();
 }
 
-}  // namespace kolibra::entry
+}  // namespace kolibra::pages

@@ -3,19 +3,21 @@
 
 #include <optional>
 
+#include "entry/regional_settings.h"
+
 class QLineEdit;
 
-namespace kolibra::entry {
+namespace kolibra::pages {
 
 // Shared by all pages; 56 characters, the last one a blank.
 inline constexpr const char* kRejectionMessage = "Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen ";
 
-// The number in `field` by TextToNumber under the current regional settings. On rejection the
-// modal rejection box is shown, the focus goes back to `field` with its whole text selected, and
-// std::nullopt tells the calling handler to end at once.
-std::optional<double> ReadEntry(QLineEdit& field);
+// The number in `field` by TextToNumber under `settings`. On rejection the modal rejection box is
+// shown, the focus goes back to `field` with its whole text selected, and std::nullopt tells the
+// calling handler to end at once.
+std::optional<double> ReadEntry(QLineEdit& field, const entry::RegionalSettings& settings);
 
 // The rejection behaviour alone: the message box, then focus and selection on `field`.
 void RejectEntry(QLineEdit& field);
 
-}  // namespace kolibra::entry
+}  // namespace kolibra::pages

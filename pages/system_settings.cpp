@@ -1,18 +1,10 @@
-#include "entry/system_settings.h"
+#include "pages/system_settings.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <string>
 
-namespace kolibra::entry {
-namespace {
-
-RegionalSettings& Current() {
-  static RegionalSettings settings;
-  return settings;
-}
-
-}  // namespace
+namespace kolibra::pages {
 
 QLocale NumericLocaleFromEnvironment() {
   QString name = qEnvironmentVariable("LC_ALL");
@@ -25,15 +17,12 @@ QLocale NumericLocaleFromEnvironment() {
   return QLocale(name);
 }
 
-RegionalSettings SettingsOf(const QLocale& locale) {
+entry::RegionalSettings SettingsOf(const QLocale& locale) {
   const std::u32string decimal = locale.decimalPoint().toStdU32String();
   const std::u32string group = locale.groupSeparator().toStdU32String();
-  return ReduceSettings(decimal, group);
+  return entry::ReduceSettings(decimal, group);
 }
 
-const RegionalSettings& CurrentSettings() { return Current(); }
+entry::RegionalSettings ReadSystemSettings() { return SettingsOf(NumericLocaleFromEnvironment()); }
 
-void RefreshSystemSettings() { Current() = SettingsOf(NumericLocaleFromEnvironment()); }
-
-
-}  // namespace kolibra::entry
+}  // namespace kolibra::pages
