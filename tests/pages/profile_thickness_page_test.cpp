@@ -131,6 +131,24 @@ class ProfileThicknessPageTest : public QObject {
     QCOMPARE(ui.Edit5->text(), QStringLiteral("10,55"));
   }
 
+  // The handlers read the window's settings, whatever the environment says.
+  void readsAndWritesByTheWindowsSettings() {
+    const auto& ui = form_->controls();
+    form_->setRegionalSettings({.decimal_separator = ',', .thousands_separator = '\''});
+    ui.Button2->click();
+    QCOMPARE(ui.Edit5->text(), QStringLiteral("10,55"));
+    ui.Edit3->setText(QStringLiteral("5'5"));
+    ModalBox box;
+    AnswerNextBox(box, Dismiss::kEnter);
+    ui.Button2->click();
+    QVERIFY(box.seen);
+    QCOMPARE(ui.Edit5->text(), QStringLiteral("10,55"));
+    form_->setRegionalSettings({.decimal_separator = '.', .thousands_separator = ','});
+    ui.Edit3->setText(QStringLiteral("55"));
+    ui.Button2->click();
+    QCOMPARE(ui.Edit5->text(), QStringLiteral("10.55"));
+  }
+
   void faultsKeepThePreviousResult_data() {
     QTest::addColumn<QString>("area");
     QTest::addColumn<int>("area_unit");
