@@ -1,12 +1,15 @@
 // How the randomized tests and the fuzz targets compare results of the number entry and report a
-// case: texts with their unprintable bytes escaped, doubles to the last bit.
+// case: texts with their unprintable bytes escaped, doubles to the last bit; and the seed of a
+// randomized run.
 #pragma once
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -42,6 +45,16 @@ inline bool Same(std::optional<double> a, std::optional<double> b) {
   if (!a) return true;
   if (std::isnan(*a) || std::isnan(*b)) return std::isnan(*a) && std::isnan(*b);
   return std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b);
+}
+
+// A new seed on every run, or the one KOLIBRA_SEED gives, so that a failing run can be repeated.
+inline std::uint64_t SeedForThisRun() {
+  if (const char* fixed = std::getenv("KOLIBRA_SEED")) return std::strtoull(fixed, nullptr, 10);
+  return (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+}
+
+inline std::string SeedNote(std::uint64_t seed) {
+  return "seed " + std::to_string(seed) + " (repeat with KOLIBRA_SEED=" + std::to_string(seed) + ")";
 }
 
 }  // namespace kolibra::reference

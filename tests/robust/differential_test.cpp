@@ -27,14 +27,8 @@ namespace {
 using reference::BigNatural;
 using Random = std::mt19937_64;
 
-std::uint64_t SeedForThisRun() {
-  if (const char* fixed = std::getenv("KOLIBRA_SEED")) return std::strtoull(fixed, nullptr, 10);
-  return (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-}
-
-std::string SeedNote(std::uint64_t seed) {
-  return "seed " + std::to_string(seed) + " (repeat with KOLIBRA_SEED=" + std::to_string(seed) + ")";
-}
+using reference::SeedForThisRun;
+using reference::SeedNote;
 
 // A mismatch report shows at most this many cases, so that one fault does not bury the log.
 constexpr int kMaxReported = 10;
