@@ -1,0 +1,39 @@
+// Recorded vectors: a deterministic list of inputs to the formulas, the number entry and the
+// display, and the one-line outcome of each. The outcomes were recorded once on x86-64 with the
+// x87 FPU doing the arithmetic (tests/vectors/expected.txt); every platform replays them.
+//
+// The inputs come from std::mt19937_64 and plain bit operations only (no standard distribution,
+// whose results differ between standard libraries), so that every platform makes the same list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kolibra::vectors {
+
+enum class Kind { kMinRe, kProfileThickness, kReynolds, kTextToNumber, kFormatFixed, kFormatWhole };
+
+struct Case {
+  Kind kind = Kind::kTextToNumber;
+  double x = 0;  // thickness, area, chord, or the displayed value
+  double y = 0;  // mass or speed
+  int x_unit = 0;  // the index of the unit box, as the page reads it (-1 for none)
+  int y_unit = 0;
+  int decimals = 0;
+  int width = 0;
+  char separator = '.';  // decimal separator of the display, thousands separator of the entry
+  std::int64_t whole = 0;
+  std::string text;
+};
+
+std::vector<Case> AllCases();
+
+// The inputs of a case, for a mismatch report.
+std::string Describe(const Case& c);
+
+// What the program gives for a case: the double's bits in hex and the page's result text, a
+// fault's name, the entry's double or "rejected", or the display text in brackets.
+std::string Outcome(const Case& c);
+
+}  // namespace kolibra::vectors
