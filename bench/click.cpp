@@ -17,7 +17,6 @@
 #include "app/application.h"
 #include "app/tform1.h"
 #include "bench/table.h"
-#include "fp/extended.h"
 #include "ui_tform1.h"
 
 namespace {
@@ -79,7 +78,6 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   // As the program itself starts.
-  kolibra::fp::InitRegime();
   QApplication application(argc, argv);
   kolibra::app::InitApplication(application, QStringLiteral("Kolibra"));
   TForm1 form;

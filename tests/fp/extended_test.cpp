@@ -37,7 +37,7 @@ TEST(FloatRegime, FlagsBecomeFaultsWithTheirMessages) {
   EXPECT_EQ(FaultOf([] { Store(Extended(Opaque(kInf)) - Opaque(kInf)); }), Fault::kInvalidOperation);
   EXPECT_EQ(FaultOf([] { Store(Extended(Opaque(kInf)) + Opaque(-kInf)); }), Fault::kInvalidOperation);
   // The store into a double overflows although the extended intermediate does not.
-  EXPECT_EQ(FaultOf([] { Store(Extended(Opaque(1e307)) * 100.0L); }), Fault::kOverflow);
+  EXPECT_EQ(FaultOf([] { Store(Extended(Opaque(1e307)) * 100.0); }), Fault::kOverflow);
   EXPECT_STREQ(FloatingPointFault(Fault::kInvalidOperation).what(), "Invalid floating point operation");
   EXPECT_STREQ(FloatingPointFault(Fault::kDivisionByZero).what(), "Division by zero");
   EXPECT_STREQ(FloatingPointFault(Fault::kOverflow).what(), "Floating point overflow");
@@ -49,9 +49,9 @@ TEST(FloatRegime, FirstFaultingOperationDecides) {
 }
 
 TEST(FloatRegime, UnderflowInexactAndQuietNanPass) {
-  EXPECT_EQ(Store(Extended(Opaque(1e-320)) / 1e10L), 0.0);
-  EXPECT_EQ(Store(Extended(Opaque(1)) / 3.0L), 1.0 / 3.0);
-  EXPECT_TRUE(std::isnan(Store(Sqrt(Opaque(std::nan(""))) * 2.0L)));
+  EXPECT_EQ(Store(Extended(Opaque(1e-320)) / 1e10), 0.0);
+  EXPECT_EQ(Store(Extended(Opaque(1)) / 3.0), 1.0 / 3.0);
+  EXPECT_TRUE(std::isnan(Store(Sqrt(Opaque(std::nan(""))) * 2.0)));
   EXPECT_EQ(Store(Extended(Opaque(kInf)) / Opaque(0)), kInf);  // inf / 0 is no division by zero
 }
 
@@ -60,7 +60,7 @@ TEST(FloatRegime, IntermediatesHaveTheExtendedRangeAndPrecision) {
   EXPECT_EQ(Store(Extended(big) * big / big), 1e300);
   // 2^53 + 1 is exact in the extended format, not in a double.
   const double two53 = Opaque(9007199254740992.0);
-  EXPECT_EQ((Extended(two53) + 1.0 - two53).value(), 1.0L);
+  EXPECT_EQ((Extended(two53) + 1.0 - two53).bits(), Extended(1.0).bits());
 }
 
 }  // namespace

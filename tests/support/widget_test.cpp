@@ -9,7 +9,6 @@
 
 #include "app/application.h"
 #include "app/tform1.h"
-#include "fp/extended.h"
 
 namespace kolibra::test {
 namespace {
@@ -72,7 +71,6 @@ void UseLocale(const char* name, TForm1* form) {
 }
 
 void InitTestApplication() {
-  fp::InitRegime();
   // One locale for every widget test, whatever the caller's environment says; a test registered
   // for another locale names it in KOLIBRA_TEST_LOCALE.
   const QByteArray locale = qgetenv("KOLIBRA_TEST_LOCALE");
