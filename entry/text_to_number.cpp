@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 namespace kolibra::entry {
@@ -48,6 +49,25 @@ struct Decimal {
   std::size_t DigitCount() const { return static_cast<std::size_t>(digits_end - digits_begin); }
 };
 
+// The smallest magnitude that overflows the x87 extended format when rounded to nearest:
+// 2^16384 - 2^16319, halfway between the largest finite value and 2^16384, where the tie goes to
+// the even 2^16384. It has 4933 decimal digits, the last one not 0; these are the leading ones,
+// more than a text of kMaxLength characters can hold.
+constexpr std::string_view kExtendedOverflowDigits =
+    "1189731495357231765053511589829488667966254004695567218956499277562499181851727204760449"
+    "4429045704613843305676461674432866625552674894879302363251360976543423772324175364890803"
+    "6202958495124648560574092817813661123067421904850038181180520787720310726881239888580817";
+constexpr long long kExtendedOverflowLead = 4932;  // power of ten of its leading digit
+static_assert(kExtendedOverflowDigits.size() > kMaxLength);
+
+// Whether digits × 10^(lead - digits + 1), with a nonzero leading digit and the trailing zeros
+// dropped, is at or beyond the threshold: an exact comparison of decimal digits.
+bool OverflowsExtended(std::string_view digits, long long lead) {
+  if (lead != kExtendedOverflowLead) return lead > kExtendedOverflowLead;
+  // On an equal prefix the text ends where the threshold still has nonzero digits: below it.
+  return digits.compare(kExtendedOverflowDigits.substr(0, digits.size())) > 0;
+}
+
 std::optional<double> Convert(Decimal& number) {
   const double zero = number.negative ? -0.0 : 0.0;
   const double infinity = number.negative ? -std::numeric_limits<double>::infinity()
@@ -69,9 +89,7 @@ std::optional<double> Convert(Decimal& number) {
   // from_chars reports underflow and overflow alike; the leading digit tells which.
   if (lead < 0) return zero;
   // Beyond the double range: rejected, unless the extended range overflows too.
-  long double wide = 0;
-  const auto wide_result = std::from_chars(first, last, wide, std::chars_format::scientific);
-  if (wide_result.ec == std::errc::result_out_of_range) return infinity;
+  if (OverflowsExtended(std::string_view(number.digits_begin, number.DigitCount()), lead)) return infinity;
   return std::nullopt;
 }
 

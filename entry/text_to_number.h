@@ -17,7 +17,8 @@ namespace kolibra::entry {
 //
 // Returns the value correctly rounded to the nearest double. Magnitudes below the smallest double
 // give 0 (or a denormal); above the largest double the text is rejected, unless the magnitude
-// also overflows the x87 extended range (about 1.19e4932), which gives infinity.
+// also overflows the x87 extended range, which gives infinity: at or beyond 2^16384 - 2^16319
+// (about 1.19e4932), the smallest magnitude that rounds to infinity there, decided exactly.
 // Returns std::nullopt on rejection. Reads no global state and changes none.
 std::optional<double> TextToNumber(std::string_view text, char thousands_separator);
 
