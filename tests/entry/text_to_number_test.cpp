@@ -86,6 +86,23 @@ TEST(TextToNumber, ExtendedRangeDecidesBetweenRejectionAndInfinity) {
   EXPECT_EQ(TextToNumber("-1.2e4932", ','), -kInf);
 }
 
+TEST(TextToNumber, ExtendedOverflowIsDecidedExactly) {
+  // The threshold 2^16384 - 2^16319 has 4933 digits: texts of its first 20 and 248 digits lie
+  // just below it, the same texts one up in the last place just above.
+  const std::string digits =
+      "118973149535723176505351158982948866796625400469556721895649927756249918185172720476044944290457"
+      "046138433056764616744328666255526748948793023632513609765434237723241753648908036202958495124648"
+      "56057409281781366112306742190485003818118052078772031072";
+  for (const std::size_t length : {std::size_t{20}, std::size_t{248}}) {
+    std::string below = digits.substr(0, 1) + "." + digits.substr(1, length - 1) + "e4932";
+    ASSERT_LE(below.size(), 255u);
+    EXPECT_FALSE(TextToNumber(below, ',').has_value()) << length << " digits";
+    std::string above = below;
+    ++above[length];  // the last digit, behind the point; none of the two is a 9
+    EXPECT_EQ(TextToNumber(above, ','), kInf) << length << " digits";
+  }
+}
+
 TEST(TextToNumber, ThousandsSeparatorRejectsWhereverItOccurs) {
   // A blank as thousands separator: any blank rejects, leading and trailing ones included.
   EXPECT_FALSE(TextToNumber(" 10", ' ').has_value());
