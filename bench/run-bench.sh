@@ -13,3 +13,4 @@ echo "| --- | --- | --- | --- | --- | --- |"
 "$bin/startup_bench" --runs "${RUNS:-20}" --warmups "${WARMUPS:-2}" "$build/app/Kolibra" "$bin/kolibra_baseline" 2>>"$log"
 "$bin/click_bench" --clicks "${CLICKS:-1000}" 2>>"$log"
 "$bin/core_bench" --benchmark_min_time=0.3 2>>"$log"
+if [ -x "$bin/x87_bench" ]; then "$bin/x87_bench" --benchmark_min_time=0.3 2>>"$log"; fi
