@@ -132,7 +132,10 @@ std::uint64_t Significand(Random& random) {
       return s;
     }
     case 1: return ~std::uint64_t{0} << Uniform(random, 0, 63);  // ones, then zeros
-    case 2: return integer_bit | (~std::uint64_t{0} >> Uniform(random, 1, 64));  // zeros, then ones
+    case 2: {  // zeros, then ones
+      const int zeros = Uniform(random, 1, 64);
+      return integer_bit | (zeros == 64 ? 0 : ~std::uint64_t{0} >> zeros);
+    }
     case 3: {  // ones or zeros around the bits a double keeps, the rounding bits of a store
       const std::uint64_t low = std::uint64_t{0x400} + static_cast<std::uint64_t>(Uniform(random, -2, 2));
       return integer_bit | (Bits64(random) & ~std::uint64_t{0x7FF} & ~integer_bit) | (low & 0x7FF);
