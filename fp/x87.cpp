@@ -1,7 +1,6 @@
 #include "fp/x87.h"
 
 #include <bit>
-#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -171,6 +170,23 @@ X87Result<X87> AddOrSubtract(X87 a, X87 b, bool subtract) {
   return AddFinite(ua, ub, subtract);
 }
 
+// floor(sqrt(x)), digit by digit.
+std::uint64_t RootOf64(std::uint64_t x) {
+  std::uint64_t root = 0;
+  std::uint64_t bit = std::uint64_t{1} << 62;
+  while (bit > x) bit >>= 2;
+  while (bit != 0) {
+    if (x >= root + bit) {
+      x -= root + bit;
+      root = (root >> 1) + bit;
+    } else {
+      root >>= 1;
+    }
+    bit >>= 2;
+  }
+  return root;
+}
+
 }  // namespace
 
 X87Result<X87> X87FromDouble(double value) {
@@ -255,12 +271,12 @@ X87Result<X87> X87Sqrt(X87 a) {
   const int e = ua.exponent - kBias;
   const bool odd = (e & 1) != 0;
   const U128 radicand = static_cast<U128>(ua.significand) << (odd ? 64 : 63);
-  // A double's root is within a few thousand of the integer root; one Newton step brings it
-  // within one, and the loops settle it exactly.
+  // The root of the top 64 bits, scaled, is at most 2^-31 above the root; one Newton step from
+  // above brings it within a few units, and the loops settle it exactly. Integers only, so that
+  // no floating-point environment can interfere.
+  const U128 above = static_cast<U128>(RootOf64(static_cast<std::uint64_t>(radicand >> 64)) + 1) << 32;
+  const U128 guess = (above + radicand / above) >> 1;
   constexpr U128 kMaxRoot = ~std::uint64_t{0};
-  const double estimate = std::sqrt(static_cast<double>(radicand));
-  U128 guess = estimate >= 0x1p64 ? kMaxRoot : static_cast<U128>(estimate);
-  guess = (guess + radicand / guess) >> 1;
   auto root = static_cast<std::uint64_t>(guess > kMaxRoot ? kMaxRoot : guess);
   while (static_cast<U128>(root) * root > radicand) --root;
   while (root != ~std::uint64_t{0} && static_cast<U128>(root + 1) * (root + 1) <= radicand) ++root;
