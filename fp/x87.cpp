@@ -170,19 +170,14 @@ X87Result<X87> AddOrSubtract(X87 a, X87 b, bool subtract) {
   return AddFinite(ua, ub, subtract);
 }
 
-// floor(sqrt(x)), digit by digit.
+// floor(sqrt(x)), digit by digit; without branches, since each digit is a coin toss.
 std::uint64_t RootOf64(std::uint64_t x) {
   std::uint64_t root = 0;
-  std::uint64_t bit = std::uint64_t{1} << 62;
-  while (bit > x) bit >>= 2;
-  while (bit != 0) {
-    if (x >= root + bit) {
-      x -= root + bit;
-      root = (root >> 1) + bit;
-    } else {
-      root >>= 1;
-    }
-    bit >>= 2;
+  for (std::uint64_t bit = std::uint64_t{1} << 62; bit != 0; bit >>= 2) {
+    const std::uint64_t trial = root + bit;
+    const std::uint64_t take = 0 - static_cast<std::uint64_t>(x >= trial);
+    x -= trial & take;
+    root = (root >> 1) + (bit & take);
   }
   return root;
 }
