@@ -34,6 +34,12 @@ Extended operator*(Extended a, Extended b) { return Checked(X87Multiply(a.bits_,
 Extended operator/(Extended a, Extended b) { return Checked(X87Divide(a.bits_, b.bits_)); }
 Extended Sqrt(Extended a) { return Checked(X87Sqrt(a.bits())); }
 
+std::int64_t RoundToInt64(Extended a) {
+  const X87Result<std::int64_t> rounded = X87ToInt64(a.bits());
+  ThrowOnRaisedFlags(rounded.flags);
+  return rounded.value;
+}
+
 double Store(Extended a) {
   const X87Result<double> stored = X87ToDouble(a.bits());
   ThrowOnRaisedFlags(stored.flags);

@@ -7,6 +7,7 @@
 // any compiler's long double and whatever a loaded library does to the floating-point environment.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "fp/x87.h"
@@ -50,6 +51,10 @@ class Extended {
 };
 
 Extended Sqrt(Extended a);
+
+// Rounds to a signed 64-bit integer, to nearest with an exact half to even; an invalid operation
+// for infinities, NaNs and values that round to a magnitude beyond the int64 range.
+std::int64_t RoundToInt64(Extended a);
 
 // Stores an extended value as a double: overflows beyond the double range, underflows silently.
 double Store(Extended a);
