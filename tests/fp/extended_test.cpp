@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -61,6 +62,15 @@ TEST(FloatRegime, IntermediatesHaveTheExtendedRangeAndPrecision) {
   // 2^53 + 1 is exact in the extended format, not in a double.
   const double two53 = Opaque(9007199254740992.0);
   EXPECT_EQ((Extended(two53) + 1.0 - two53).bits(), Extended(1.0).bits());
+}
+
+TEST(FloatRegime, RoundingToAnIntegerFaultsOnlyOutsideItsRange) {
+  EXPECT_EQ(RoundToInt64(Extended(2.5)), 2);  // an exact half to even
+  EXPECT_EQ(RoundToInt64(Extended(-3.5)), -4);
+  EXPECT_EQ(RoundToInt64(Extended(-9223372036854775808.0)), INT64_MIN);
+  EXPECT_EQ(FaultOf([] { RoundToInt64(Extended(9223372036854775808.0)); }), Fault::kInvalidOperation);
+  EXPECT_EQ(FaultOf([] { RoundToInt64(Extended(std::nan(""))); }), Fault::kInvalidOperation);
+  EXPECT_EQ(FaultOf([] { RoundToInt64(Extended(-kInf)); }), Fault::kInvalidOperation);
 }
 
 }  // namespace
