@@ -331,7 +331,12 @@ TEST(X87Oracle, FromDouble) {
 
 TEST(X87Oracle, ToDouble) {
   Compare("to double", [](Random& random) {
-    const X87 a = Operand(random);
+    X87 a = Operand(random);
+    if (OneIn(random, 8)) {
+      // Just below the smallest normal double or the overflow threshold, rounding up across it.
+      const int field = OneIn(random, 2) ? 0x3C00 : 0x43FE;
+      a = Make(OneIn(random, 2), field, ~std::uint64_t{0} << Uniform(random, 0, 12));
+    }
     return Difference(Shown(a), X87ToDouble(a), HardwareToDouble(a));
   });
 }
