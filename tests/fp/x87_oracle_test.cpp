@@ -249,9 +249,17 @@ long CasesPerOperation() {
 
 constexpr int kMaxReported = 10;
 
+// The FPU's default control word: round to nearest, 64-bit precision, every exception masked.
+// Set explicitly, since not every platform's start-up leaves it so (some use 53-bit precision).
+void UseDefaultControlWord() {
+  const std::uint16_t control = 0x037F;
+  asm volatile("fldcw %0" : : "m"(control));
+}
+
 // Runs `cases` comparisons; `one` returns the operands' text when software and hardware differ.
 template <typename Case>
 void Compare(const char* name, Case one) {
+  UseDefaultControlWord();
   const std::uint64_t seed = reference::SeedForThisRun();
   SCOPED_TRACE(reference::SeedNote(seed));
   Random random(seed);
