@@ -37,6 +37,10 @@ const ReynoldsCase kReynolds[] = {
     {"NanSpeed", 1, kM, std::nan(""), kMs, "     Nan"},
     {"Exponent", 1e300, kM, 1e-48, kMs, "7.0E+0256"},
     {"NegativeExponent", -1e300, kM, 1e-48, kMs, "-7.0E+0256"},
+    // km/h divided by the extended 3.6: the double 3.6 would give 333271228.
+    {"KilometresPerHourByTheExtended3_6", 538, kM, 31.89, kKmh, "333271229"},
+    // Re is 50946749752.5 exactly, a display half: the last bit of every step decides the text.
+    {"SixtyFourBitIntermediates", 4802.5, kM, 546.12, kKmh, "50946749753"},
 };
 
 TEST(ReynoldsNumber, Table) {
