@@ -69,6 +69,7 @@ TEST(TextToNumber, Rejects) {
       "+", "-", "Infinity", "in", "nanx", "5e+x", "5ex", "1.5.", "1e5.5", "e", "+e", ".e", "5e--3", "1 000",
       "10\xc2\xa0", "\xc2\xa0" "10", "1\xe2\x80\xaf" "000", "\xef\xbc\x95",  // non-breaking spaces, fullwidth 5
       "1.7976931348623159e308", "1e4932", "1.1e4932", "5-", "5+", "e5e5", "1e5 0",
+      "5!", "!5",  // the byte after the blank: only blanks and control characters are trimmed
   };
   for (const char separator : {',', '.', ' ', '\''}) {
     for (const char* text : kRejected) {
