@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QEvent>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTranslator>
+#include <utility>
 
 #include "app/version.h"
 
@@ -23,6 +28,46 @@ class KolibraStyle : public QProxyStyle {
     if (element == SE_TabWidgetTabContents) rect.adjust(2, 0, -2, 0);
     return rect;
   }
+};
+
+// The look the window's layout describes, black text on light backgrounds, whatever palette the
+// desktop offers: Fusion's own light palette with every role of every colour group set, so that
+// no role is filled in from a dark desktop palette. Fusion's selection blue is darkened so that
+// the white selected text stands out from it by 5.4:1 (WCAG contrast) instead of 3.7:1.
+QPalette LightPalette() {
+  QPalette palette = QApplication::style()->standardPalette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Highlight, QColor(38, 112, 158));
+    palette.setColor(group, QPalette::HighlightedText, Qt::white);
+  }
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      palette.setBrush(g, r, palette.brush(g, r));
+    }
+  }
+  return palette;
+}
+
+// Puts the light palette back whenever the application's palette changes while the program runs
+// (a desktop switching to a dark theme, a platform theme setting its own).
+class LightPaletteKeeper : public QObject {
+ public:
+  LightPaletteKeeper(QApplication& application, QPalette palette) : QObject(&application), palette_(std::move(palette)) {
+    QApplication::setPalette(palette_);
+    application.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && QApplication::palette() != palette_) {
+      QApplication::setPalette(palette_);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPalette palette_;
 };
 
 }  // namespace
@@ -44,6 +89,14 @@ QString ApplicationTitle(const QString& executable_path) {
 
 void InitApplication(QApplication& application, const QString& title) {
   application.setApplicationName(title);
+  // The interface is German whatever the locale, the toolkit's own texts too (context menus, the
+  // tab controls' scroll buttons). One catalogue, the toolkit's base module: nothing else is used.
+  auto* toolkit_german = new QTranslator(&application);
+  if (toolkit_german->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(toolkit_german);
+  } else {
+    delete toolkit_german;
+  }
   // The installed desktop entry's name; Wayland compositors match the window to it (icon, menu entry).
   application.setDesktopFileName(QString::fromLatin1(kAppId));
   QIcon icon;
@@ -53,6 +106,7 @@ void InitApplication(QApplication& application, const QString& title) {
   application.setWindowIcon(icon);
   // One style everywhere, so that the fixed layout looks the same on every desktop.
   QApplication::setStyle(new KolibraStyle);  // the application takes ownership
+  new LightPaletteKeeper(application, LightPalette());  // owned by the application
   QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"), QString::fromLatin1(kSubstituteFontFamily));
   // The message boxes speak in the window's font too; and no second font family is loaded.
   QApplication::setFont(DesignFont(13, false));

@@ -19,7 +19,8 @@ inline constexpr const char* kSubstituteFontFamily = "Liberation Sans";
 QFont DesignFont(int pixel_height, bool bold);
 
 // Application-wide set-up, once per process before the main window is built, by the program's
-// entry and by the test fixture: the title, the icon, the style, the font substitute and the
+// entry and by the test fixture: the title, the toolkit's German texts, the icon, the style and
+// its light palette (kept whatever the desktop's palette), the font substitute and the
 // application font.
 void InitApplication(QApplication& application, const QString& title);
 

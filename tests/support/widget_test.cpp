@@ -25,6 +25,7 @@ void Answer(QMessageBox* box, ModalBox& record, Dismiss how) {
   for (QAbstractButton* button : buttons) record.buttons << button->text();
   if (box->defaultButton()) record.default_button = box->defaultButton()->text();
   record.application_modal = box->windowModality() == Qt::ApplicationModal;
+  record.palette = box->palette();
   switch (how) {
     case Dismiss::kClickFirstButton: buttons.value(0)->click(); break;
     case Dismiss::kClickSecondButton: buttons.value(1)->click(); break;

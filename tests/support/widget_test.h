@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,6 +24,7 @@ struct ModalBox {
   QStringList buttons;  // captions in the order they appear from left to right
   QString default_button;
   bool application_modal = false;  // the main window took no input while the box was open
+  QPalette palette;                // the colours the box was drawn with
 };
 
 // How a test dismisses a box.

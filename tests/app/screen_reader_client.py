@@ -1,0 +1,145 @@
+# A screen reader's view of a running Kolibra, from outside the process over AT-SPI: finds the
+# application, walks its accessible tree, reads names and label relations, presses each page's
+# button through its action and reads the result back through the text interface, and sees the
+# rejection box arrive as an alert. Prints one line per finding; exits 1 when any check failed.
+# Run by screen_reader_test.sh on a private session bus with the AT-SPI registry.
+import os
+import sys
+import time
+
+import pyatspi
+
+DECIMAL = os.environ.get("KOLIBRA_DECIMAL", ",")
+REJECTION = "Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen "
+
+# Entry and result fields: accessible name, the text of the label that labels it.
+FIELDS = [
+    ("Profildicke in Prozent", "Profildicke in [%]"),
+    ("Minimal-Re-Zahl", "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !"),
+    ("Flächeninhalt", "Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)"),
+    ("Modell-Masse", "Modell-Masse "),
+    ("Profildicke in Prozent", "Profildicke [%]"),
+    ("Profiltiefe", "Profiltiefe"),
+    ("Geschwindigkeit", "Geschwindigkeit"),
+    ("Re-Zahl", "Re-Zahl"),
+]
+# Each page's button, the label of the result field it writes, and the start result.
+BUTTONS = [
+    ("Min_Re berechnen", "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !", "100000"),
+    ("Profildicke in Prozent berechnen", "Profildicke [%]", "10" + DECIMAL + "55"),
+    ("Re-Zahl berechnen", "Re-Zahl", "  291375"),
+]
+SCROLL_BUTTONS = {"Nach links scrollen", "Nach rechts scrollen"}
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok:   " if ok else "FAIL: ") + what)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def wait_for(probe, seconds=10.0):
+    end = time.monotonic() + seconds
+    while True:
+        value = probe()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(0.05)
+
+
+def find_application(name):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def labelled_by(node):
+    targets = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            targets += [relation.getTarget(i) for i in range(relation.getNTargets())]
+    return targets
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def press(node):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    index = next((i for i, n in enumerate(names) if n.lower() == "press"), None)
+    if index is None:
+        return names, False
+    return names, action.doAction(index)
+
+
+def main():
+    app = wait_for(lambda: find_application("Kolibra"), 20)
+    if not check(app is not None, 'an application named "Kolibra" is on the bus'):
+        return
+    window = wait_for(lambda: next((n for n in app if n is not None and n.name.startswith("Kolibra , V1.0")), None))
+    if not check(window is not None, "its window is in the tree: %r" % (window.name if window else None)):
+        return
+    nodes = list(walk(window))
+    texts = [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT]
+
+    # Entry and result fields: named, and labelled by their label.
+    field_of_label = {}
+    for name, label in FIELDS:
+        matches = [n for n in texts if n.name == name and any(t.name == label for t in labelled_by(n))]
+        if check(len(matches) == 1, 'field "%s" labelled by "%s"' % (name, label)):
+            field_of_label[label] = matches[0]
+    unnamed = [n for n in texts if not n.name and n.parent.getRole() != pyatspi.ROLE_COMBO_BOX]
+    check(not unnamed, "every text field has a name (%d without)" % len(unnamed))
+
+    # The buttons: a press action, and the start result readable in the result field.
+    for caption, result_label, expected in BUTTONS:
+        button = next((n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == caption), None)
+        if not check(button is not None, 'button "%s" is in the tree' % caption):
+            continue
+        names, pressed = press(button)
+        check(pressed, 'button "%s" offers a press action (actions %s)' % (caption, names))
+        field = field_of_label.get(result_label)
+        if field is None:
+            continue
+        shown = wait_for(lambda: text_of(field) == expected and expected, 5) and text_of(field)
+        check(shown == expected, 'after the press "%s" reads %r (expected %r)' % (field.name, text_of(field), expected))
+
+    # A rejected entry: the box reaches the client as an alert that carries the message.
+    entry = field_of_label.get("Profildicke in [%]")
+    button = next((n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Min_Re berechnen"), None)
+    if entry is not None and button is not None:
+        entry.queryEditableText().setTextContents("abc")
+        check(text_of(entry) == "abc", 'the entry field takes "abc" through the editable text interface')
+        press(button)
+        alert = wait_for(lambda: next((n for n in app if n is not None and n.getRole() == pyatspi.ROLE_ALERT), None))
+        if check(alert is not None, "the rejection box appears as an alert"):
+            says = [n.name for n in walk(alert)] + [alert.description]
+            check(REJECTION in says, "the alert carries the message %r (it says %r)" % (REJECTION, [s for s in says if s]))
+            ok = next((n for n in walk(alert) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON), None)
+            if check(ok is not None, "the alert has a button: %r" % (ok.name if ok else None)):
+                press(ok)
+                gone = wait_for(lambda: not any(n is not None and n.getRole() == pyatspi.ROLE_ALERT for n in app), 5)
+                check(gone, "pressing it closes the alert")
+
+    # The tab controls' scroll buttons speak German like the rest of the window.
+    scroll = sorted({n.name for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.parent.getRole() == pyatspi.ROLE_PAGE_TAB_LIST})
+    check(set(scroll) == SCROLL_BUTTONS, "the tab scroll buttons are named %s" % scroll)
+
+
+main()
+print("%d failed" % len(failures))
+sys.exit(1 if failures else 0)
