@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -46,27 +47,35 @@ TForm1::TForm1(QWidget* parent)
   CentreOnPrimaryScreen();
 
   // Entry fields, result fields and the unit boxes (and their text parts) take Enter as the
-  // page's button; entry fields also select their text when they receive the focus.
+  // page's button, and a focused button takes it as a press; entry fields also select their text
+  // when they receive the focus.
   for (QLineEdit* field : findChildren<QLineEdit*>()) field->installEventFilter(this);
   for (QComboBox* box : findChildren<QComboBox*>()) box->installEventFilter(this);
+  for (const FormulaPage& page : pages_) page.button->installEventFilter(this);
 
   using kolibra::app::Guarded;
   for (const FormulaPage& page : pages_) {
     connect(page.button, &QPushButton::clicked, this, Guarded([this, handler = page.handler] { (this->*handler)(); }));
   }
 
-  // Ctrl+PgDn / Ctrl+PgUp step through the pages of the innermost tab control around the focus,
-  // like Ctrl+Tab / Ctrl+Shift+Tab, which the tab controls handle themselves.
-  auto* next_page = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
-  auto* previous_page = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+  // Ctrl+Tab / Ctrl+PgDn and Ctrl+Shift+Tab / Ctrl+PgUp step through the formula pages in
+  // reading order across both tab levels. As window shortcuts they come before the tab controls'
+  // own Ctrl+Tab, which would only cycle the pages of the innermost one around the focus.
+  auto* next_page = new QShortcut(this);
+  next_page->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+  auto* previous_page = new QShortcut(this);
+  // X11 reports Shift+Tab as Backtab, with or without the Shift modifier.
+  previous_page->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                          QKeySequence(Qt::CTRL | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
   connect(next_page, &QShortcut::activated, this, [this] { StepPage(+1); });
   connect(previous_page, &QShortcut::activated, this, [this] { StepPage(-1); });
 
-  // Keyboard housekeeping only, nothing is computed or cleared: when the outer tab control shows
-  // a page again, Qt hands the focus back to the control last focused there, even when that one
-  // sits on an inner page no longer shown. The focus then goes to the shown page's first entry.
+  // Keyboard housekeeping only, nothing is computed or cleared: after a page switch, by a click
+  // on a tab or by the keyboard, the shown page's first entry field takes the focus with its text
+  // selected, ready for typing. A click on the tab already shown does the same.
   for (QTabWidget* tabs : std::initializer_list<QTabWidget*>{ui_->PageControl1, ui_->PageControl2, ui_->PageControl3}) {
-    connect(tabs, &QTabWidget::currentChanged, this, [this] { KeepFocusVisible(); });
+    connect(tabs, &QTabWidget::currentChanged, this, [this] { FocusShownPage(); });
+    connect(tabs, &QTabWidget::tabBarClicked, this, [this] { FocusShownPage(); });
   }
 
   FormCreate();
@@ -106,27 +115,30 @@ void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void TForm1::KeepFocusVisible() {
-  QWidget* focus = QApplication::focusWidget();
-  if (!focus || focus->window() != this || focus->isVisible()) return;
-  for (const FormulaPage& page : pages_) {
-    if (page.firstEntry()->isVisible()) {
-      page.firstEntry()->setFocus(Qt::TabFocusReason);
-      return;
-    }
+int TForm1::ShownPage() const {
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    // Visible to the window rather than on screen, so that this holds before the window is shown.
+    if (pages_[i].sheet->isVisibleTo(this)) return static_cast<int>(i);
   }
+  return 0;
+}
+
+void TForm1::FocusShownPage() {
+  QLineEdit* entry = pages_[static_cast<std::size_t>(ShownPage())].firstEntry();
+  entry->setFocus(Qt::TabFocusReason);
+  entry->selectAll();  // also when it had the focus already and receives no focus event
 }
 
 void TForm1::StepPage(int step) {
-  // As Ctrl+Tab travels: a tab control with a single page passes the key to the one around it.
-  QTabWidget* tabs = ui_->PageControl2;
-  for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
-    if (auto* inner = qobject_cast<QTabWidget*>(w); inner && inner->count() > 1) {
-      tabs = inner;
-      break;
+  const int count = static_cast<int>(pages_.size());
+  const FormulaPage& page = pages_[static_cast<std::size_t>((ShownPage() + step + count) % count)];
+  // The inner tab control first, then the outer one: the page appears once, already turned up.
+  for (QTabWidget* tabs : std::initializer_list<QTabWidget*>{ui_->PageControl1, ui_->PageControl3, ui_->PageControl2}) {
+    for (QWidget* w = page.sheet; w && w != this; w = w->parentWidget()) {
+      if (const int index = tabs->indexOf(w); index >= 0) tabs->setCurrentIndex(index);
     }
   }
-  tabs->setCurrentIndex((tabs->currentIndex() + step + tabs->count()) % tabs->count());
+  FocusShownPage();
 }
 
 bool TForm1::CalculatePageOf(const QWidget* control) {
@@ -145,6 +157,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (enter && watched->isWidgetType()) {
       // A held key repeats; one press is one calculation.
       if (key->isAutoRepeat()) return true;
+      // A push button outside a dialog ignores Enter; here it presses the button, as Space does.
+      if (auto* button = qobject_cast<QPushButton*>(watched)) {
+        button->click();
+        return true;
+      }
       if (CalculatePageOf(static_cast<QWidget*>(watched))) return true;
     }
   }

@@ -64,8 +64,10 @@ class TForm1 : public QWidget {
   // Runs the calculation of the page that holds `control`, as its button does; false when the
   // control is on no formula page.
   bool CalculatePageOf(const QWidget* control);
+  // The index in formulaPages() of the page shown, and its first entry field taking the focus.
+  int ShownPage() const;
+  void FocusShownPage();
   void StepPage(int step);
-  void KeepFocusVisible();
 
   std::unique_ptr<Ui::TForm1> ui_;
   std::array<FormulaPage, 3> pages_;

@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,6 +74,67 @@ class KeyboardAccessTest : public QObject {
     if (combo) QCOMPARE(combo->currentIndex(), index_before);  // Enter chose no other unit
   }
 
+  void enterAndSpacePressTheFocusedButton_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Button1 Return") << 0 << int(Qt::Key_Return) << "100000";
+    QTest::newRow("Button1 keypad Enter") << 0 << int(Qt::Key_Enter) << "100000";
+    QTest::newRow("Button1 Space") << 0 << int(Qt::Key_Space) << "100000";
+    QTest::newRow("Button2 Return") << 1 << int(Qt::Key_Return) << "10,55";
+    QTest::newRow("Button2 keypad Enter") << 1 << int(Qt::Key_Enter) << "10,55";
+    QTest::newRow("Button2 Space") << 1 << int(Qt::Key_Space) << "10,55";
+    QTest::newRow("Button3 Return") << 2 << int(Qt::Key_Return) << "  291375";
+    QTest::newRow("Button3 keypad Enter") << 2 << int(Qt::Key_Enter) << "  291375";
+    QTest::newRow("Button3 Space") << 2 << int(Qt::Key_Space) << "  291375";
+  }
+  void enterAndSpacePressTheFocusedButton() {
+    QFETCH(int, page);
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    const TForm1::FormulaPage& formula = form_->formulaPages()[static_cast<std::size_t>(page)];
+    ShowPage(page);
+    formula.button->setFocus(Qt::TabFocusReason);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(formula.button, Qt::Key(key), modifiers);
+    QCOMPARE(formula.controls.result->text(), shown);
+    QCOMPARE(QApplication::focusWidget(), formula.button);
+  }
+
+  // A held key sends one press and then repeated ones: the page runs once.
+  void aHeldEnterRunsThePageOnce_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Edit1 Return") << "Edit1" << 0 << int(Qt::Key_Return);
+    QTest::newRow("Edit4 keypad Enter") << "Edit4" << 1 << int(Qt::Key_Enter);
+    QTest::newRow("Button1 Return") << "Button1" << 0 << int(Qt::Key_Return);
+    QTest::newRow("Button3 keypad Enter") << "Button3" << 2 << int(Qt::Key_Enter);
+  }
+  void aHeldEnterRunsThePageOnce() {
+    QFETCH(QString, control);
+    QFETCH(int, page);
+    QFETCH(int, key);
+    QLineEdit* result = form_->formulaPages()[static_cast<std::size_t>(page)].controls.result;
+    ShowPage(page);
+    auto* target = form_->findChild<QWidget*>(control);
+    target->setFocus(Qt::TabFocusReason);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    auto send = [&](QEvent::Type type, bool repeat) {
+      QKeyEvent event(type, key, modifiers, QStringLiteral("\r"), repeat);
+      QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::KeyPress, false);
+    QVERIFY(!result->text().isEmpty());
+    result->clear();
+    for (int i = 0; i < 5; ++i) {
+      send(QEvent::KeyRelease, true);
+      send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    QCOMPARE(result->text(), QString());
+  }
+
   void enterOnARejectionBoxDoesNotRunTwice() {
     const auto& ui = form_->controls();
     ui.Edit1->setText(QStringLiteral("x"));
@@ -96,15 +158,95 @@ class KeyboardAccessTest : public QObject {
     ui.Edit1->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(ui.PageControl1->currentIndex(), 1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
-    QCOMPARE(ui.PageControl1->currentIndex(), 0);  // wraps around
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(ui.PageControl1->currentIndex(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(ui.PageControl1->currentIndex(), 1);
     ui.PageControl2->tabBar()->setFocus();
     QTest::keyClick(ui.PageControl2->tabBar(), Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(ui.PageControl2->currentIndex(), 1);
     QTest::keyClick(ui.PageControl2->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(ui.PageControl2->currentIndex(), 0);
+    QCOMPARE(ui.PageControl2->currentIndex(), 0);  // wraps around
+  }
+
+  // Reading order across both tab levels, from any control and both ways round; each page opens
+  // with its first entry field focused and selected, and nothing is cleared on the way.
+  void pageKeysStepThroughAllPagesInReadingOrder_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("start");
+    const int ctrl = Qt::ControlModifier;
+    const int ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("Ctrl+Tab from Edit1") << int(Qt::Key_Tab) << ctrl << 1 << "Edit1";
+    QTest::newRow("Ctrl+Tab from Memo1") << int(Qt::Key_Tab) << ctrl << 1 << "Memo1";
+    QTest::newRow("Ctrl+Tab from Button1") << int(Qt::Key_Tab) << ctrl << 1 << "Button1";
+    QTest::newRow("Ctrl+Tab from the outer tabs") << int(Qt::Key_Tab) << ctrl << 1 << "PageControl2";
+    QTest::newRow("Ctrl+PgDn from Edit2") << int(Qt::Key_PageDown) << ctrl << 1 << "Edit2";
+    QTest::newRow("Ctrl+Shift+Tab from Edit1") << int(Qt::Key_Tab) << ctrl_shift << -1 << "Edit1";
+    QTest::newRow("Ctrl+Shift+Backtab from Memo1") << int(Qt::Key_Backtab) << ctrl_shift << -1 << "Memo1";
+    QTest::newRow("Ctrl+PgUp from the inner tabs") << int(Qt::Key_PageUp) << ctrl << -1 << "PageControl1";
+  }
+  void pageKeysStepThroughAllPagesInReadingOrder() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, step);
+    QFETCH(QString, start);
+    const auto& ui = form_->controls();
+    ui.Edit4->setText(QStringLiteral("1500"));
+    ui.Edit8->setText(QStringLiteral("kept"));
+    QWidget* first = form_->findChild<QWidget*>(start);
+    if (auto* tabs = qobject_cast<QTabWidget*>(first)) first = tabs->tabBar();
+    first->setFocus(Qt::TabFocusReason);
+    const auto& pages = form_->formulaPages();
+    int expected = 0;
+    for (int i = 0; i < 6; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+      expected = (expected + step + 3) % 3;
+      const TForm1::FormulaPage& page = pages[static_cast<std::size_t>(expected)];
+      QVERIFY2(page.sheet->isVisible(), qPrintable(QStringLiteral("step %1").arg(i + 1)));
+      QCOMPARE(QApplication::focusWidget(), page.firstEntry());
+      QTRY_COMPARE(page.firstEntry()->selectedText(), page.firstEntry()->text());
+    }
+    QCOMPARE(ui.Edit4->text(), QStringLiteral("1500"));
+    QCOMPARE(ui.Edit8->text(), QStringLiteral("kept"));
+  }
+
+  // A click on a tab of any of the three tab controls: the shown page's first entry field has the
+  // focus with its text selected, wherever the focus was.
+  void clickingATabFocusesThePagesFirstEntry_data() {
+    QTest::addColumn<QString>("tabs");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("focused_before");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("PageControl1 Flächenbelastung") << "PageControl1" << 1 << "Memo1" << "Edit3";
+    QTest::newRow("PageControl1 Minimal-ReZahl") << "PageControl1" << 0 << "Button2" << "Edit1";
+    QTest::newRow("PageControl2 Fundierte Formeln") << "PageControl2" << 1 << "Edit2" << "Edit6";
+    QTest::newRow("PageControl2 Empirische Formeln") << "PageControl2" << 0 << "Memo3" << "Edit1";
+    QTest::newRow("PageControl3 its only tab") << "PageControl3" << 0 << "Memo3" << "Edit6";
+  }
+  void clickingATabFocusesThePagesFirstEntry() {
+    QFETCH(QString, tabs);
+    QFETCH(int, tab);
+    QFETCH(QString, focused_before);
+    QFETCH(QString, entry);
+    const auto& ui = form_->controls();
+    auto* before = form_->findChild<QWidget*>(focused_before);
+    // The page of the control focused before the click is the one shown.
+    if (ui.TabSheet2->isAncestorOf(before)) ShowPage(1);
+    if (ui.TabSheet5->isAncestorOf(before)) ShowPage(2);
+    if (ui.TabSheet1->isAncestorOf(before)) ShowPage(0);
+    ui.Edit1->setText(QStringLiteral("11,7"));
+    ui.Edit2->setText(QStringLiteral("117000"));
+    before->setFocus(Qt::TabFocusReason);
+    QTabBar* bar = form_->findChild<QTabWidget*>(tabs)->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+    auto* field = form_->findChild<QLineEdit*>(entry);
+    QVERIFY(field->isVisible());
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTRY_COMPARE(field->selectedText(), field->text());
+    QCOMPARE(ui.Edit1->text(), QStringLiteral("11,7"));
+    QCOMPARE(ui.Edit2->text(), QStringLiteral("117000"));
   }
 
   void theFocusNeverStaysOnAPageNoLongerShown() {
@@ -115,8 +257,8 @@ class KeyboardAccessTest : public QObject {
     // page still remembers Edit2 as its last focused control.
     ui.PageControl1->setCurrentIndex(1);
     ui.ComboBox3->setFocus(Qt::TabFocusReason);
-    // The only inner page passes Ctrl+PgDn on to the outer tab control, as it does Ctrl+Tab.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    // Back from "Re-Zahl berechnen" to the page the inner tab control turned to meanwhile.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
     QCOMPARE(ui.PageControl2->currentIndex(), 0);
     QCOMPARE(ui.PageControl1->currentIndex(), 1);
     QVERIFY(QApplication::focusWidget()->isVisible());
@@ -230,6 +372,13 @@ class KeyboardAccessTest : public QObject {
   }
 
  private:
+  // Shows the formula page by its tab controls, as a click on its tabs would.
+  void ShowPage(int page) {
+    const auto& ui = form_->controls();
+    if (page < 2) ui.PageControl1->setCurrentIndex(page);
+    ui.PageControl2->setCurrentIndex(page < 2 ? 0 : 1);
+  }
+
   std::unique_ptr<TForm1> form_;
 };
 

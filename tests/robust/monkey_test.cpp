@@ -263,12 +263,14 @@ class MonkeyTest : public QObject {
     return QApplication::activeWindow();
   }
 
-  // The page a key press on `target` calculates: Enter in an entry field or a unit box, Space on
-  // a button.
+  // The page a key press on `target` calculates: Enter in an entry field or a unit box, Enter or
+  // Space on a button.
   QWidget* PageCalculatedByKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) const {
     if (!target || target->window() != form_.get()) return nullptr;
     const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enter && (qobject_cast<QLineEdit*>(target) || qobject_cast<QComboBox*>(target))) return PageOf(target);
+    if (enter && (qobject_cast<QLineEdit*>(target) || qobject_cast<QComboBox*>(target) || qobject_cast<QPushButton*>(target))) {
+      return PageOf(target);
+    }
     if (key == Qt::Key_Space && modifiers == Qt::NoModifier && qobject_cast<QPushButton*>(target)) return PageOf(target);
     return nullptr;
   }
