@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/application.h"
 #include "app/guard.h"
@@ -181,8 +182,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::CentreOnPrimaryScreen() {
-  if (const QScreen* screen = QApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
-    move(area.x() + (area.width() - kClientWidth) / 2, area.y() + (area.height() - kClientHeight) / 2);
+  const QScreen* screen = QApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  const QPoint centred(area.x() + (area.width() - kClientWidth) / 2, area.y() + (area.height() - kClientHeight) / 2);
+  if (kClientWidth <= area.width() && kClientHeight <= area.height()) {
+    move(centred);
+    return;
   }
+  // Larger than the screen (a small screen, a large scale factor): centred, the title bar with its
+  // close box would lie above or left of the screen, out of reach. The frame's top-left corner is
+  // kept inside the area the desktop's panels leave free instead.
+  const QRect available = screen->availableGeometry();
+  move(std::max(centred.x(), available.x()), std::max(centred.y(), available.y()));
 }

@@ -1,0 +1,39 @@
+// Where the window opens: centred on the primary screen when it fits, and with its frame's top-left
+// corner on the screen when it does not, so that the title bar and its close box stay in reach.
+// Run on an offscreen screen of 800 x 800 (the platform's default, narrower than the window), of
+// 1600 x 1200 (from tests/app/screen-1600x1200.json) and of 1600 x 1200 at a scale factor of 2
+// (800 x 600 logical pixels, smaller than the window both ways).
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <map>
+
+#include "app/tform1.h"
+#include "support/widget_test.h"
+
+class ScreenPlacementTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void opensCentredOrWithItsTitleBarOnTheScreen() {
+    const QScreen* screen = QApplication::primaryScreen();
+    const QSize size = screen->geometry().size();
+    // Centred: ((1600 - 987) div 2, (1200 - 691) div 2). Too narrow: at the left edge, still
+    // centred from top to bottom. Too small: at the top-left corner.
+    const std::map<std::pair<int, int>, QPoint> kExpected = {
+        {{1600, 1200}, QPoint(306, 254)},
+        {{800, 800}, QPoint(0, 54)},
+        {{800, 600}, QPoint(0, 0)},
+    };
+    const auto expected = kExpected.find({size.width(), size.height()});
+    QVERIFY2(expected != kExpected.end(), qPrintable(QStringLiteral("no expectation for a screen of %1 x %2").arg(size.width()).arg(size.height())));
+    const auto form = kolibra::test::ShowActiveForm();
+    QCOMPARE(form->pos(), expected->second);
+    QCOMPARE(form->frameGeometry().topLeft(), expected->second);
+    QVERIFY(screen->availableGeometry().contains(form->frameGeometry().topLeft()));
+    QCOMPARE(form->size(), QSize(987, 691));
+  }
+};
+
+KOLIBRA_WIDGET_TEST_MAIN(ScreenPlacementTest)
+#include "screen_placement_test.moc"
