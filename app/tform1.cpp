@@ -17,6 +17,7 @@
 #include "app/guard.h"
 #include "app/version.h"
 #include "app/x11_frame.h"
+#include "pages/entry_field.h"
 #include "pages/system_settings.h"
 #include "ui_tform1.h"
 
@@ -50,7 +51,11 @@ TForm1::TForm1(QWidget* parent)
   // Entry fields, result fields and the unit boxes (and their text parts) take Enter as the
   // page's button, and a focused button takes it as a press; entry fields also select their text
   // when they receive the focus.
-  for (QLineEdit* field : findChildren<QLineEdit*>()) field->installEventFilter(this);
+  for (QLineEdit* field : findChildren<QLineEdit*>()) {
+    field->installEventFilter(this);
+    // Pasting long texts again and again would otherwise grow the heap without bound.
+    kolibra::pages::BoundUndoHistory(*field);
+  }
   for (QComboBox* box : findChildren<QComboBox*>()) box->installEventFilter(this);
   for (const FormulaPage& page : pages_) page.button->installEventFilter(this);
 

@@ -4,10 +4,75 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 
 #include "entry/text_to_number.h"
 
 namespace kolibra::pages {
+namespace {
+
+// Characters removed plus characters inserted by the change from `before` to `after`, at least:
+// the change read as one replacement between their common beginning and end, or, when a selection
+// of `selected` characters was replaced, that selection and what took its place (a text pasted
+// over the same text changes nothing visible but removes and inserts every character).
+qsizetype EditSize(QStringView before, QStringView after, qsizetype selected) {
+  const qsizetype shorter = std::min(before.size(), after.size());
+  qsizetype same = 0;
+  while (same < shorter && before[same] == after[same]) ++same;
+  qsizetype tail = 0;
+  while (tail < shorter - same && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+  return std::max(before.size() + after.size() - 2 * (same + tail), 2 * selected + after.size() - before.size());
+}
+
+// Weighs each change of the field's text and restarts its undo history when the weight passes
+// the budget.
+class UndoBudget : public QObject {
+ public:
+  explicit UndoBudget(QLineEdit& field) : QObject(&field), field_(field), text_(field.text()) {
+    connect(&field, &QLineEdit::textChanged, this, &UndoBudget::Changed);
+    // Announced after the text change that removes a selection: the count still holds the
+    // selection the change replaced.
+    connect(&field, &QLineEdit::selectionChanged, this, [this] { selected_ = field_.selectionLength(); });
+  }
+
+ private:
+  void Changed(const QString& text) {
+    // No undo step left means the history was just cleared (the text was set, not edited).
+    weight_ = field_.isUndoAvailable() ? weight_ + EditSize(text_, text, selected_) : 0;
+    text_ = text;
+    if (weight_ > kUndoBudget && !restart_pending_) {
+      restart_pending_ = true;
+      // Once the edit in progress has finished inside the field.
+      QTimer::singleShot(0, this, &UndoBudget::Restart);
+    }
+  }
+
+  void Restart() {
+    restart_pending_ = false;
+    weight_ = 0;
+    const int cursor = field_.cursorPosition();
+    const int start = field_.selectionStart();
+    const int length = field_.selectionLength();
+    // Setting the same text clears the history and announces no change.
+    field_.setText(field_.text());
+    if (start < 0 || length == 0) {
+      field_.setCursorPosition(cursor);
+    } else if (cursor == start) {
+      field_.setSelection(start + length, -length);  // selected backwards, the caret in front
+    } else {
+      field_.setSelection(start, length);
+    }
+  }
+
+  QLineEdit& field_;
+  QString text_;
+  qsizetype selected_ = 0;
+  qsizetype weight_ = 0;
+  bool restart_pending_ = false;
+};
+
+}  // namespace
 
 std::optional<double> ReadEntry(QLineEdit& field, const entry::RegionalSettings& settings) {
   const QByteArray text = field.text().toUtf8();
@@ -16,6 +81,8 @@ std::optional<double> ReadEntry(QLineEdit& field, const entry::RegionalSettings&
   if (!value) RejectEntry(field);
   return value;
 }
+
+void BoundUndoHistory(QLineEdit& field) { new UndoBudget(field); }  // owned by the field
 
 void RejectEntry(QLineEdit& field) {
   QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), QString::fromUtf8(kRejectionMessage),

@@ -20,4 +20,12 @@ std::optional<double> ReadEntry(QLineEdit& field, const entry::RegionalSettings&
 // The rejection behaviour alone: the message box, then focus and selection on `field`.
 void RejectEntry(QLineEdit& field);
 
+// Keeps the undo history of `field` bounded. A line edit keeps every character it ever removed or
+// inserted for undo; once the edits since the history began weigh more than kUndoBudget
+// characters, the history starts afresh (text, caret and selection untouched). Typing and
+// correcting a number stays far below the budget and remains undoable; a paste of a long text
+// goes beyond it and cannot be undone.
+inline constexpr int kUndoBudget = 4096;
+void BoundUndoHistory(QLineEdit& field);
+
 }  // namespace kolibra::pages
