@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "app/application.h"
 #include "app/guard.h"
@@ -73,8 +74,12 @@ TForm1::TForm1(QWidget* parent)
   // X11 reports Shift+Tab as Backtab, with or without the Shift modifier.
   previous_page->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                           QKeySequence(Qt::CTRL | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
-  connect(next_page, &QShortcut::activated, this, [this] { StepPage(+1); });
-  connect(previous_page, &QShortcut::activated, this, [this] { StepPage(-1); });
+  // One key press can match two of a shortcut's own keys (X11 offers Ctrl+Shift+Tab both as Tab
+  // and as Backtab); the shortcut then reports it as ambiguous, but either way it means one step.
+  for (auto [shortcut, step] : {std::pair{next_page, +1}, std::pair{previous_page, -1}}) {
+    connect(shortcut, &QShortcut::activated, this, [this, step = step] { StepPage(step); });
+    connect(shortcut, &QShortcut::activatedAmbiguously, this, [this, step = step] { StepPage(step); });
+  }
 
   // Keyboard housekeeping only, nothing is computed or cleared: after a page switch, by a click
   // on a tab or by the keyboard, the shown page's first entry field takes the focus with its text

@@ -4,6 +4,7 @@
 # rejection box arrive as an alert. Prints one line per finding; exits 1 when any check failed.
 # Run by screen_reader_test.sh on a private session bus with the AT-SPI registry.
 import os
+import subprocess
 import sys
 import time
 
@@ -30,6 +31,16 @@ BUTTONS = [
     ("Re-Zahl berechnen", "Re-Zahl", "  291375"),
 ]
 SCROLL_BUTTONS = {"Nach links scrollen", "Nach rechts scrollen"}
+# Page keys from the X keyboard (xdotool), from "Minimal-ReZahl" on, and the first entry field of
+# the page each one must show, focused, by its label.
+PAGE_KEYS = [
+    ("ctrl+Tab", "Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)"),
+    ("ctrl+Next", "Profiltiefe"),
+    ("ctrl+Tab", "Profildicke in [%]"),
+    ("ctrl+shift+Tab", "Profiltiefe"),
+    ("ctrl+Prior", "Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)"),
+    ("ctrl+shift+Tab", "Profildicke in [%]"),
+]
 
 failures = []
 
@@ -134,6 +145,20 @@ def main():
                 press(ok)
                 gone = wait_for(lambda: not any(n is not None and n.getRole() == pyatspi.ROLE_ALERT for n in app), 5)
                 check(gone, "pressing it closes the alert")
+
+    # Ctrl+Tab and its kin from the X keyboard, as a screen reader's user steps through the pages.
+    window_ids = subprocess.run(["xdotool", "search", "--name", r"^Kolibra , V1\.0"], capture_output=True, text=True).stdout.split()
+    if check(len(window_ids) == 1, "the X window is found for the page keys"):
+        def focused_entry():
+            focused = [n for n in walk(window) if n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)]
+            return focused[0] if len(focused) == 1 and focused[0].getState().contains(pyatspi.STATE_SHOWING) else None
+        def label_of(node):
+            return next((t.name for t in labelled_by(node)), None) if node is not None else None
+        for key, label in PAGE_KEYS:
+            subprocess.run(["xdotool", "key", "--window", window_ids[0], key], check=True)
+            wait_for(lambda: label_of(focused_entry()) == label, 5)
+            shown = label_of(focused_entry())
+            check(shown == label, "%s: the field labelled %r has the focus (focused: %r)" % (key, label, shown))
 
     # The tab controls' scroll buttons speak German like the rest of the window.
     scroll = sorted({n.name for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.parent.getRole() == pyatspi.ROLE_PAGE_TAB_LIST})
