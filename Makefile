@@ -56,9 +56,11 @@ bench: build
 	bench/run-bench.sh build
 
 # The Debian package, from a tree of its own: Release, without -Werror (a packager's newer compiler
-# may warn where ours does not), without tests and benches.
+# may warn where ours does not), without tests and benches, with the flags Debian's packages get.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package: deps
-	cmake --preset package
+	cmake --preset package "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)"
 	cmake --build --preset package -j $(JOBS)
 	cd build-package && cpack
 	@echo "Install it with: sudo apt-get install ./build-package/kolibra_*.deb"
