@@ -2,9 +2,12 @@
 
 #include "app/application.h"
 #include "app/tform1.h"
+#include "app/window_system_guard.h"
 
 int main(int argc, char* argv[]) {
+  kolibra::app::WindowSystemGuard guard;
   QApplication application(argc, argv);
+  guard.Started();
   kolibra::app::InitApplication(application, kolibra::app::ApplicationTitle(QCoreApplication::applicationFilePath()));
   TForm1 form;
   form.show();
