@@ -19,6 +19,8 @@ expected=(
   "-rw-r--r-- root/root ./usr/share/metainfo/$id.metainfo.xml"
   "-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/$id.svg"
   "-rw-r--r-- root/root ./usr/share/doc/kolibra/copyright"
+  "-rw-r--r-- root/root ./usr/share/doc/kolibra/changelog.gz"
+  "-rw-r--r-- root/root ./usr/share/man/man1/Kolibra.1.gz"
 )
 for size in "$@"; do expected+=("-rw-r--r-- root/root ./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 # mode, owner and path of each file (directories left out)
