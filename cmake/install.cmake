@@ -23,15 +23,16 @@ endforeach()
 # Debian looks for the licence at /usr/share/doc/<package>/copyright.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kolibra RENAME copyright)
 
-# The manual page and the changelog, compressed as Debian's policy asks: gzip -9, without the
-# file's name and time, so that rebuilding gives the same bytes.
-set(kolibra_doc_dir ${CMAKE_CURRENT_BINARY_DIR}/doc)
+# The manual page (with the version and date) and the changelog, compressed as Debian's policy
+# asks: gzip -9, without the file's name and time, so that rebuilding gives the same bytes.
+configure_file(data/Kolibra.1.in ${PROJECT_BINARY_DIR}/data/Kolibra.1 @ONLY)
+set(kolibra_doc_dir ${PROJECT_BINARY_DIR}/doc)
 set(kolibra_docs)
-foreach(source data/Kolibra.1 data/debian/changelog)
+foreach(source ${PROJECT_BINARY_DIR}/data/Kolibra.1 ${PROJECT_SOURCE_DIR}/data/debian/changelog)
   get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT ${kolibra_doc_dir}/${name}.gz
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${kolibra_doc_dir}
-                     COMMAND sh -c "gzip -9n <\"$0\" >\"$1\"" ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${kolibra_doc_dir}/${name}.gz
+                     COMMAND sh -c "gzip -9n <\"$0\" >\"$1\"" ${source} ${kolibra_doc_dir}/${name}.gz
                      DEPENDS ${source} VERBATIM)
   list(APPEND kolibra_docs ${kolibra_doc_dir}/${name}.gz)
 endforeach()

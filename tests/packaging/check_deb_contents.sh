@@ -32,6 +32,11 @@ if [ "$actual" != "$wanted" ]; then
   exit 1
 fi
 
+# the newest changelog entry is this version
+changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/kolibra/changelog.gz | gzip -dc |
+                    dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = 1.0 ] || fail "the changelog's newest entry is $changelog_version, not 1.0"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # the package names alone, without version constraints
