@@ -3,22 +3,29 @@
 # preset of CMakePresets.json (release in build/, asan in build-asan/, fuzz in build-fuzz/,
 # package in build-package/).
 JOBS ?= $(shell nproc)
+# Each target installs the packages of the purposes it serves (tools/debian-packages/PURPOSE.txt);
+# `make deps` installs them all.
+DEPS := tools/install-deps.sh
 
 .PHONY: run test test-sanitizers fuzz build bench package screenshots deps clean
 
 deps:
-	@tools/install-deps.sh
+	@$(DEPS)
 
-build/CMakeCache.txt: | deps
-	cmake --preset release
-
-build: deps build/CMakeCache.txt
+# build/ holds the program with its tests and benches. A first `make run` configures it without
+# them, as it installs none of their libraries; `make build` turns them on.
+build:
+	@$(DEPS) build test bench
+	@grep -qx 'BUILD_TESTING:BOOL=ON' build/CMakeCache.txt 2>/dev/null && grep -qx 'KOLIBRA_BENCH:BOOL=ON' build/CMakeCache.txt || \
+	  cmake --preset release -DBUILD_TESTING:BOOL=ON -DKOLIBRA_BENCH:BOOL=ON
 	cmake --build --preset release -j $(JOBS)
 
 # Checks for a display before anything else, and builds only the program itself.
-run: deps build/CMakeCache.txt
+run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "Kolibra needs a graphical display, but neither DISPLAY nor WAYLAND_DISPLAY is set."; exit 1; fi
+	@$(DEPS) build
+	@[ -f build/CMakeCache.txt ] || cmake --preset release -DBUILD_TESTING:BOOL=OFF -DKOLIBRA_BENCH:BOOL=OFF
 	cmake --build --preset release -j $(JOBS) --target Kolibra
 	build/app/Kolibra
 
@@ -32,20 +39,18 @@ test: build
 # report. Only leaks of system libraries under Qt are suppressed (tests/sanitizers/lsan.supp).
 # The packaging tests are left out: they check the package's files, and the package is built
 # from the Release tree.
-build-asan/CMakeCache.txt: | deps
-	cmake --preset asan
-
-test-sanitizers: deps build-asan/CMakeCache.txt
+test-sanitizers:
+	@$(DEPS) build test
+	@[ -f build-asan/CMakeCache.txt ] || cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
 # libFuzzer targets for the number entry and the display, built with clang in a tree of their own;
 # each runs FUZZ_SECONDS (both at once) from the seed corpus in tests/fuzz/corpus/.
 FUZZ_SECONDS ?= 600
-build-fuzz/CMakeCache.txt: | deps
-	cmake --preset fuzz
-
-fuzz: deps build-fuzz/CMakeCache.txt
+fuzz:
+	@$(DEPS) fuzz
+	@[ -f build-fuzz/CMakeCache.txt ] || cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target text_to_number_fuzzer display_fuzzer
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz -j 2 --timeout $$(( $(FUZZ_SECONDS) + 300 ))
 	@for log in build-fuzz/tests/fuzz/runs/*/log; do \
@@ -58,7 +63,8 @@ bench: build
 # The Debian package, from a tree of its own: Release, without -Werror (a packager's newer compiler
 # may warn where ours does not), without tests and benches, with the flags Debian's packages get.
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-package: deps
+package:
+	@$(DEPS) build package
 	cmake --preset package "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)"
 	cmake --build --preset package -j $(JOBS)
@@ -67,6 +73,7 @@ package: deps
 
 # Each page and the rejection message, from the real executable under Xvfb, into docs/screenshots/.
 screenshots: build
+	@$(DEPS) screenshots
 	cmake --build --preset release --target screenshots
 
 clean:
