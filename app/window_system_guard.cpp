@@ -19,6 +19,13 @@ struct HeldMessage {
 std::vector<HeldMessage> held_messages;
 QtMessageHandler forward_to = nullptr;
 
+void PassOnHeldMessages() {
+  for (const HeldMessage& message : held_messages) {
+    forward_to(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()), message.text);
+  }
+  held_messages.clear();
+}
+
 bool NamesDisplayPlatform(const QByteArray& qpa_platform) {
   if (qpa_platform.isEmpty()) return true;  // Qt's default, xcb (or wayland in a Wayland session)
   // QT_QPA_PLATFORM may list fallbacks, separated by ";", each with ":options".
@@ -42,10 +49,7 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
     std::_Exit(1);
   }
   if (type == QtFatalMsg) {
-    for (const HeldMessage& message : held_messages) {
-      forward_to(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()), message.text);
-    }
-    held_messages.clear();
+    PassOnHeldMessages();
     forward_to(type, context, text);
     return;
   }
@@ -84,10 +88,7 @@ void WindowSystemGuard::Started() {
   if (!active_) return;
   active_ = false;
   qInstallMessageHandler(previous_);
-  for (const HeldMessage& message : held_messages) {
-    previous_(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()), message.text);
-  }
-  held_messages.clear();
+  PassOnHeldMessages();
 }
 
 }  // namespace kolibra::app

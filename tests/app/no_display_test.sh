@@ -20,6 +20,7 @@ cases=(
   "no display|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|neither DISPLAY nor WAYLAND_DISPLAY is set"
   "no X server|-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:$free|no display server answers at DISPLAY=:$free"
   "X server asked for|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=xcb|no display server answers at DISPLAY=:$free"
+  "fallback to X|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=kolibra-none;xcb|no display server answers at DISPLAY=:$free"
   "unknown platform|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=kolibra-none|platform \"kolibra-none\" named in QT_QPA_PLATFORM"
 )
 for row in "${cases[@]}"; do
