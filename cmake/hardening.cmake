@@ -15,8 +15,14 @@ if(KOLIBRA_HARDENING)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   include(CheckPIESupported)
   check_pie_supported()
-  add_compile_options(-fstack-protector-strong -fstack-clash-protection -fcf-protection
-                      -Wformat -Werror=format-security)
+  add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat -Werror=format-security)
+  # Control-flow protection has one flag per processor family: Intel CET marks on x86, branch
+  # target identification and return address signing on 64-bit Arm.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+    add_compile_options(-fcf-protection)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+    add_compile_options(-mbranch-protection=standard)
+  endif()
   # glibc fortifies only optimised code, and warns (an error under -Werror) without optimisation.
   add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
   add_link_options(-Wl,-z,relro -Wl,-z,now)
