@@ -4,9 +4,12 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QPalette>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -72,8 +75,18 @@ class LightPaletteKeeper : public QObject {
 
 }  // namespace
 
+QString DesignFamily() {
+  // Asked for by name, a family the system lacks makes the toolkit sort every installed font by
+  // fontconfig's fallback rules before it tries a substitute, once per font the window uses.
+  // Where the design font is missing, the substitute is asked for directly instead.
+  static const QString family = QFontDatabase::families().contains(QLatin1String(kDesignFontFamily), Qt::CaseInsensitive)
+                                    ? QString::fromLatin1(kDesignFontFamily)
+                                    : QString::fromLatin1(kSubstituteFontFamily);
+  return family;
+}
+
 QFont DesignFont(int pixel_height, bool bold) {
-  QFont font(QStringLiteral("Microsoft Sans Serif"));
+  QFont font(DesignFamily());
   font.setPixelSize(pixel_height);
   font.setBold(bold);
   font.setFixedPitch(false);
@@ -102,12 +115,17 @@ void InitApplication(QApplication& application, const QString& title) {
   QIcon icon;
   // The sizes a window manager shows in title bars and task lists; larger ones come from the
   // installed icon theme, and decoding them at every start would cost time and memory.
-  for (const int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/kolibra-%1.png").arg(size));
+  for (const int size : {16, 32, 48}) {
+    // Read as PNG outright: guessing the format from the content would load and ask every image
+    // format plugin installed (GIF, ICO, JPEG with its library) first.
+    QImageReader reader(QStringLiteral(":/icons/kolibra-%1.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
+  }
   application.setWindowIcon(icon);
   // One style everywhere, so that the fixed layout looks the same on every desktop.
   QApplication::setStyle(new KolibraStyle);  // the application takes ownership
   new LightPaletteKeeper(application, LightPalette());  // owned by the application
-  QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"), QString::fromLatin1(kSubstituteFontFamily));
   // The message boxes speak in the window's font too; and no second font family is loaded.
   QApplication::setFont(DesignFont(13, false));
 }

@@ -151,6 +151,7 @@ class TForm1Test : public QObject {
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!form_->windowIcon().isNull());
+    QCOMPARE(form_->windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Kolibra"));
   }
 
