@@ -24,16 +24,13 @@
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), settings_(kolibra::pages::ReadSystemSettings()) {
-  // Frame, font and text colour before the controls exist, so that they are created with them
-  // instead of being polished again when the window changes.
+  // Frame and font before the controls exist, so that they are created with them instead of being
+  // polished again when the window changes. The black text comes with the application's light
+  // palette: a palette of the window's own would be handed down to every control once more as the
+  // layout moves each page into its tab control.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFont(kolibra::app::DesignFont(13, false));
-  QPalette text_palette = palette();
-  text_palette.setColor(QPalette::WindowText, Qt::black);
-  text_palette.setColor(QPalette::Text, Qt::black);
-  text_palette.setColor(QPalette::ButtonText, Qt::black);
-  setPalette(text_palette);
   ui_->setupUi(this);
   setWindowTitle(QString::fromUtf8(kolibra::app::kCaption));
   using kolibra::pages::Formula;
