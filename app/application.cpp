@@ -126,8 +126,14 @@ void InitApplication(QApplication& application, const QString& title) {
   // One style everywhere, so that the fixed layout looks the same on every desktop.
   QApplication::setStyle(new KolibraStyle);  // the application takes ownership
   new LightPaletteKeeper(application, LightPalette());  // owned by the application
-  // The message boxes speak in the window's font too; and no second font family is loaded.
-  QApplication::setFont(DesignFont(13, false));
+  // The application font is the pages' 12 pixels. uic builds each tab page without a parent and
+  // puts it into its tab control afterwards, so the controls on it are created in the application
+  // font: in the page font they need no change of font later, and the throwaway document every
+  // memo lays out as it is built needs no font of its own (a 13 pixel one would be loaded for it
+  // alone). Windows that take no font from the main window, message boxes and context menus, show
+  // its 13 pixels. One family throughout.
+  QApplication::setFont(DesignFont(12, false));
+  for (const char* window_class : {"QDialog", "QMenu"}) QApplication::setFont(DesignFont(13, false), window_class);
 }
 
 }  // namespace kolibra::app

@@ -72,6 +72,7 @@ class ErrorDialogTest : public QObject {
     QCOMPARE(box.buttons, (QStringList{QStringLiteral("&OK"), QStringLiteral("Cancel")}));
     QCOMPARE(box.default_button, QStringLiteral("&OK"));
     QVERIFY(box.application_modal);
+    QCOMPARE(box.font.pixelSize(), 13);  // the window's font, not the pages' application font
   }
 
   // With no window manager to hand it back, the keyboard must not stay with the closed dialog.
@@ -89,6 +90,7 @@ class ErrorDialogTest : public QObject {
     AnswerNextBox(box, static_cast<Dismiss>(dismiss));
     QTest::keyClick(ui.Edit1, Qt::Key_Return);
     QVERIFY(box.seen);
+    QCOMPARE(box.font.pixelSize(), 13);
     QTRY_COMPARE(QApplication::activeWindow(), &form);
     QCOMPARE(QApplication::focusWidget(), ui.Edit1);
     ui.Edit1->setText(QStringLiteral("5"));

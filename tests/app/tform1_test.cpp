@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -170,6 +171,10 @@ class TForm1Test : public QObject {
     QCOMPARE(ui.Label11->font().pixelSize(), 12);
     QCOMPARE(QFontInfo(ui.Label1->font()).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(ui.Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+    // A context menu is a window of its own and takes the main window's font, not the field's.
+    std::unique_ptr<QMenu> menu(ui.Edit1->createStandardContextMenu());
+    menu->ensurePolished();
+    QCOMPARE(menu->font().pixelSize(), 13);
   }
 
   void opensOnTheFirstPageOfBothLevels() {

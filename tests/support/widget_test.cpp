@@ -26,6 +26,7 @@ void Answer(QMessageBox* box, ModalBox& record, Dismiss how) {
   if (box->defaultButton()) record.default_button = box->defaultButton()->text();
   record.application_modal = box->windowModality() == Qt::ApplicationModal;
   record.palette = box->palette();
+  record.font = box->font();
   switch (how) {
     case Dismiss::kClickFirstButton: buttons.value(0)->click(); break;
     case Dismiss::kClickSecondButton: buttons.value(1)->click(); break;

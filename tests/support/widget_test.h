@@ -2,6 +2,7 @@
 // way to answer the modal boxes the window opens.
 #pragma once
 
+#include <QFont>
 #include <QMessageBox>
 #include <QPalette>
 #include <QString>
@@ -25,6 +26,7 @@ struct ModalBox {
   QString default_button;
   bool application_modal = false;  // the main window took no input while the box was open
   QPalette palette;                // the colours the box was drawn with
+  QFont font;                      // the font of its text
 };
 
 // How a test dismisses a box.
