@@ -1,7 +1,6 @@
 // The general error dialog: its text, its buttons, and Cancel ending the process with exit code 0.
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
@@ -106,16 +105,12 @@ class ErrorDialogTest : public QObject {
   }
   void cancelEndsTheProcessAtOnceWithExitCodeZero() {
     QFETCH(QString, how);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChildVariable), how);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(20000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
-    QVERIFY2(!child.readAllStandardOutput().contains("still running"), "the program went on after Cancel");
+    const kolibra::test::ChildRun child = kolibra::test::RunThisProgramAgain(
+        {QString::fromLatin1(kChildVariable) + u'=' + how, QStringLiteral("QT_QPA_PLATFORM=offscreen")}, 20000);
+    QVERIFY(child.finished);
+    QVERIFY(child.exited_normally);
+    QCOMPARE(child.exit_code, 0);
+    QVERIFY2(!child.output.contains("still running"), "the program went on after Cancel");
   }
 };
 

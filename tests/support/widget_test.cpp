@@ -1,11 +1,22 @@
 #include "widget_test.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include "app/application.h"
 #include "app/tform1.h"
@@ -37,6 +48,57 @@ void Answer(QMessageBox* box, ModalBox& record, Dismiss how) {
 }
 
 }  // namespace
+
+ChildRun RunThisProgramAgain(const QStringList& variables, int timeout_ms) {
+  ChildRun run;
+  QTemporaryFile output;
+  if (!output.open()) return run;
+
+  std::vector<QByteArray> words;
+  for (const QString& word : qEnvironmentVariable("KOLIBRA_TEST_EMULATOR").split(u' ', Qt::SkipEmptyParts))
+    words.push_back(QFile::encodeName(word));
+  words.push_back(QFile::encodeName(QCoreApplication::applicationFilePath()));
+  std::vector<QByteArray> environment;
+  for (const QString& entry : QProcessEnvironment::systemEnvironment().toStringList()) {
+    const QString name = entry.section(u'=', 0, 0) + u'=';
+    if (std::none_of(variables.begin(), variables.end(), [&](const QString& v) { return v.startsWith(name); }))
+      environment.push_back(entry.toLocal8Bit());
+  }
+  for (const QString& variable : variables) environment.push_back(variable.toLocal8Bit());
+  auto pointers = [](std::vector<QByteArray>& strings) {
+    std::vector<char*> list;
+    for (QByteArray& string : strings) list.push_back(string.data());
+    list.push_back(nullptr);
+    return list;
+  };
+  std::vector<char*> argv = pointers(words);
+  std::vector<char*> envp = pointers(environment);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const QByteArray output_path = QFile::encodeName(output.fileName());
+  posix_spawn_file_actions_addopen(&actions, 1, output_path.constData(), O_WRONLY | O_TRUNC, 0);
+  pid_t pid = 0;
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) return run;
+
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  run.finished = true;
+  run.exited_normally = WIFEXITED(status);
+  if (run.exited_normally) run.exit_code = WEXITSTATUS(status);
+  run.output = output.readAll();
+  return run;
+}
 
 void AnswerNextBox(ModalBox& box, Dismiss how) {
   auto* timer = new QTimer(qApp);

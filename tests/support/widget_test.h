@@ -2,6 +2,7 @@
 // way to answer the modal boxes the window opens.
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QMessageBox>
 #include <QPalette>
@@ -42,6 +43,22 @@ std::unique_ptr<TForm1> ShowActiveForm();
 // Sets the locale environment (LC_ALL) and lets `form`, if given, hear of the change; a window
 // built afterwards reads it at construction.
 void UseLocale(const char* name, TForm1* form = nullptr);
+
+// How a run of this test executable as a child process ended.
+struct ChildRun {
+  bool finished = false;  // within the time allowed; otherwise it was killed
+  bool exited_normally = false;  // by exit, not by a signal
+  int exit_code = -1;
+  QByteArray output;  // its standard output
+};
+
+// Starts this test executable again with no arguments, its environment plus `variables`
+// ("NAME=value" each), and waits up to `timeout_ms` for it to end. A cross-built suite runs under
+// an emulator and the kernel may not know how to start the binary by itself: the emulator's
+// command (words separated by blanks) comes from KOLIBRA_TEST_EMULATOR then. The child is
+// spawned by posix_spawn, not QProcess: Qt's launcher asks clone for a pidfd, which qemu-user
+// refuses, so no QProcess starts anything under qemu-aarch64.
+ChildRun RunThisProgramAgain(const QStringList& variables, int timeout_ms);
 
 // Sets up the application as the program does, under LC_ALL=en_US.UTF-8 or the locale named by
 // KOLIBRA_TEST_LOCALE; called by KOLIBRA_WIDGET_TEST_MAIN.
