@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 # `make deps` installs them all.
 DEPS := tools/install-deps.sh
 
-.PHONY: run test test-sanitizers fuzz build bench package screenshots deps clean
+.PHONY: run test test-sanitizers test-arm64 test-windows fuzz build bench package screenshots deps cross-deps clean
 
 deps:
 	@$(DEPS)
@@ -56,6 +56,28 @@ fuzz:
 	@for log in build-fuzz/tests/fuzz/runs/*/log; do \
 	  echo "$$(basename $$(dirname $$log)): $$(sed -n 's/^stat::number_of_executed_units: *//p' $$log) executions"; done
 
+# The whole program cross-built for arm64 Linux and its tests under qemu-aarch64, but for the
+# X11 and packaging tests, which stay with the native tree; and the Qt-free core for Windows x64
+# (MinGW-w64) with its tests under wine. Their compilers and libraries come from
+# tools/install-cross-deps.sh.
+cross-deps:
+	@tools/install-cross-deps.sh
+
+build-arm64/CMakeCache.txt: | deps cross-deps
+	cmake --preset arm64
+
+test-arm64: deps cross-deps build-arm64/CMakeCache.txt
+	cmake --build --preset arm64 -j $(JOBS)
+	ctest --preset arm64 -j $(JOBS)
+
+build-windows/CMakeCache.txt: | cross-deps
+	cmake --preset windows
+
+test-windows: cross-deps build-windows/CMakeCache.txt
+	cmake --build --preset windows -j $(JOBS)
+	WINEPREFIX=$(CURDIR)/build-windows/wine tools/run-under-wine.sh
+	ctest --preset windows -j $(JOBS)
+
 # Start-up under a private Xvfb, click latency and the number core; prints one table.
 bench: build
 	bench/run-bench.sh build
@@ -77,4 +99,4 @@ screenshots: build
 	cmake --build --preset release --target screenshots
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-package
+	rm -rf build build-debug build-asan build-fuzz build-package build-arm64 build-windows
