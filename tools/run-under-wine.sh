@@ -13,5 +13,13 @@ export WINEPREFIX WINEDEBUG=-all
     wineserver --wait  # until the prefix is written and wine's start-up services have ended
     touch "$WINEPREFIX.ready"
   fi
+  # One server for the whole test run: a wine started while the previous program's server shuts
+  # down loses it ("recvmsg: Connection reset by peer"). This one stays a minute after its last
+  # program; when one runs already, it declines. Wine's own services live as long as the server,
+  # holding open the output of the program they were started with: they are started here, with
+  # none.
+  if wineserver --persistent=60 </dev/null >/dev/null 2>&1 9>&-; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
+  fi
 } 9>"$WINEPREFIX.lock"
 [ $# -eq 0 ] || exec wine "$@"
