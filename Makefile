@@ -1,16 +1,18 @@
 # The two everyday commands: `make run` starts Kolibra, `make test` builds and runs every test.
 # Both install missing Debian packages first and build out of tree, incrementally; every tree is a
 # preset of CMakePresets.json (release in build/, asan in build-asan/, fuzz in build-fuzz/,
-# package in build-package/).
+# package in build-package/, arm64 in build-arm64/, windows in build-windows/).
 JOBS ?= $(shell nproc)
 # Each target installs the packages of the purposes it serves (tools/debian-packages/PURPOSE.txt);
-# `make deps` installs them all.
+# `make deps` installs them all. The cross builds' packages have a set-up step of their own.
 DEPS := tools/install-deps.sh
+CROSS_DEPS := tools/install-cross-deps.sh
 
-.PHONY: run test test-sanitizers test-arm64 test-windows fuzz build bench package screenshots deps cross-deps clean
+.PHONY: run test test-sanitizers test-arm64 test-windows fuzz build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
+	@$(CROSS_DEPS)
 
 # build/ holds the program with its tests and benches. A first `make run` configures it without
 # them, as it installs none of their libraries; `make build` turns them on.
@@ -29,11 +31,14 @@ run:
 	cmake --build --preset release -j $(JOBS) --target Kolibra
 	build/app/Kolibra
 
-# Every test, then the whole suite again under the sanitizers, then each fuzz target for 20 seconds.
+# Every test, then the whole suite again under the sanitizers, then each fuzz target for 20 seconds,
+# then the arm64 and Windows builds with their tests.
 test: build
 	ctest --preset release -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitizers
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
+	$(MAKE) --no-print-directory test-arm64
+	$(MAKE) --no-print-directory test-windows
 
 # AddressSanitizer and UndefinedBehaviorSanitizer in a tree of their own, stopping at the first
 # report. Only leaks of system libraries under Qt are suppressed (tests/sanitizers/lsan.supp).
@@ -59,21 +64,18 @@ fuzz:
 # The whole program cross-built for arm64 Linux and its tests under qemu-aarch64, but for the
 # X11 and packaging tests, which stay with the native tree; and the Qt-free core for Windows x64
 # (MinGW-w64) with its tests under wine. Their compilers and libraries come from
-# tools/install-cross-deps.sh.
-cross-deps:
-	@tools/install-cross-deps.sh
-
-build-arm64/CMakeCache.txt: | deps cross-deps
-	cmake --preset arm64
-
-test-arm64: deps cross-deps build-arm64/CMakeCache.txt
+# tools/install-cross-deps.sh, the build machine's CMake and Qt code generators from build.txt.
+test-arm64:
+	@$(DEPS) build
+	@$(CROSS_DEPS)
+	@[ -f build-arm64/CMakeCache.txt ] || cmake --preset arm64
 	cmake --build --preset arm64 -j $(JOBS)
 	ctest --preset arm64 -j $(JOBS)
 
-build-windows/CMakeCache.txt: | cross-deps
-	cmake --preset windows
-
-test-windows: cross-deps build-windows/CMakeCache.txt
+test-windows:
+	@$(DEPS) build
+	@$(CROSS_DEPS)
+	@[ -f build-windows/CMakeCache.txt ] || cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	WINEPREFIX=$(CURDIR)/build-windows/wine tools/run-under-wine.sh
 	ctest --preset windows -j $(JOBS)
