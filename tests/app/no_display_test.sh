@@ -2,8 +2,10 @@
 # Without a usable window system the executable prints one line on stderr that names what is
 # missing, and exits with status 1: no abort, no core file, nothing on stdout.
 # usage: no_display_test.sh executable
+# In a cross build KOLIBRA_TEST_EMULATOR names the emulator that starts it (words separated by blanks).
 set -euo pipefail
 exe=$(realpath "$1")
+read -ra emulator <<<"${KOLIBRA_TEST_EMULATOR:-}"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -28,7 +30,7 @@ for row in "${cases[@]}"; do
   rm -f "$dir"/core*
   status=0
   # shellcheck disable=SC2086  # the environment column is a list of env arguments
-  (cd "$dir" && ulimit -c unlimited && env -u XDG_SESSION_TYPE $environment timeout 20 "$exe" >"$dir/out" 2>"$dir/err") || status=$?
+  (cd "$dir" && ulimit -c unlimited && env -u XDG_SESSION_TYPE $environment timeout 20 "${emulator[@]}" "$exe" >"$dir/out" 2>"$dir/err") || status=$?
   [ "$status" -eq 1 ] || fail "$name: exit status $status, not 1; stderr: $(cat "$dir/err")"
   [ ! -s "$dir/out" ] || fail "$name: wrote to stdout: $(cat "$dir/out")"
   [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "$name: not one line on stderr: $(cat "$dir/err")"

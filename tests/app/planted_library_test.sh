@@ -4,8 +4,11 @@
 # loaded. A run with LD_LIBRARY_PATH pointing at it first shows that the fake is loadable at all,
 # so that a fake the loader rejects cannot pass for a safe search path.
 # usage: planted_library_test.sh executable c-compiler
+# In a cross build KOLIBRA_TEST_EMULATOR names the emulator that starts it (words separated by
+# blanks), and the compiler is the cross compiler, so that the fake is one the loader would take.
 set -euo pipefail
 exe=$(realpath "$1") cc=$2
+read -ra emulator <<<"${KOLIBRA_TEST_EMULATOR:-}"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -26,13 +29,16 @@ cp "$exe" "$dir/Kolibra"
 
 marker=$dir/loaded
 # Without a display the program ends by itself; the constructor would have run before main.
+# start [NAME=value...] program
 start() {
+  local assignments=()
+  while [[ $1 == *=* ]]; do assignments+=("$1"); shift; done
   rm -f "$marker"
   (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY KOLIBRA_PLANTED_MARKER="$marker" QT_QPA_PLATFORM=xcb \
-     timeout 20 "$@" >/dev/null 2>&1) || true
+     "${assignments[@]}" timeout 20 "${emulator[@]}" "$@" >/dev/null 2>&1) || true
 }
 
-start env LD_LIBRARY_PATH="$dir" "$exe"
+start LD_LIBRARY_PATH="$dir" "$exe"
 [ -e "$marker" ] || fail "the fake libxcb.so.1 is not loaded even through LD_LIBRARY_PATH: the test proves nothing"
 
 start "$exe"
