@@ -15,7 +15,12 @@ if(KOLIBRA_HARDENING)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   include(CheckPIESupported)
   check_pie_supported()
-  add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat -Werror=format-security)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  # Windows probes each new stack page itself (__chkstk), and MinGW's gcc 12 stops with an internal
+  # error on stack clash protection (in seh_emit_stackalloc).
+  if(NOT WIN32)
+    add_compile_options(-fstack-clash-protection)
+  endif()
   # Control-flow protection has one flag per processor family: Intel CET marks on x86, branch
   # target identification and return address signing on 64-bit Arm.
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
@@ -25,5 +30,12 @@ if(KOLIBRA_HARDENING)
   endif()
   # glibc fortifies only optimised code, and warns (an error under -Werror) without optimisation.
   add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
-  add_link_options(-Wl,-z,relro -Wl,-z,now)
+  # ELF only; MinGW's linker marks PE executables for address randomisation and no-execute data
+  # by default. MinGW's stack protector and fortified calls live in libssp, which the compiler
+  # driver links when it sees the flag at link time.
+  if(WIN32)
+    add_link_options(-fstack-protector-strong)
+  else()
+    add_link_options(-Wl,-z,relro -Wl,-z,now)
+  endif()
 endif()
