@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collector.h"
 #include "bench/table.h"
 #include "entry/display.h"
 #include "entry/text_to_number.h"
@@ -171,26 +172,6 @@ void BM_ToChars(benchmark::State& state, const std::vector<double>* values, int 
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values->size()));
 }
 
-// Keeps Google Benchmark's report on stderr and the time per item of every benchmark.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (const auto rate = run.counters.find("items_per_second"); rate != run.counters.end()) {
-        nanoseconds_[run.benchmark_name()] = 1e9 / rate->second.value;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // Zero for a benchmark that did not run (filtered out by --benchmark_filter).
-  double NanosecondsPerItem(const std::string& name) const {
-    const auto found = nanoseconds_.find(name);
-    return found == nanoseconds_.end() ? 0.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> nanoseconds_;
-};
 
 }  // namespace
 
@@ -221,7 +202,7 @@ int main(int argc, char* argv[]) {
   }
 
   benchmark::Initialize(&argc, argv);
-  Collector collector;
+  kolibra::bench::Collector collector;
   collector.SetOutputStream(&std::cerr);
   collector.SetErrorStream(&std::cerr);
   benchmark::RunSpecifiedBenchmarks(&collector);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collector.h"
 #include "bench/table.h"
 #include "fp/x87.h"
 
@@ -85,25 +86,6 @@ std::int64_t NativeToInt64(long double x) {
   return value;
 }
 
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (const auto rate = run.counters.find("items_per_second"); rate != run.counters.end()) {
-        nanoseconds_[run.benchmark_name()] = 1e9 / rate->second.value;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double NanosecondsPerItem(const std::string& name) const {
-    const auto found = nanoseconds_.find(name);
-    return found == nanoseconds_.end() ? 0.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> nanoseconds_;
-};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -132,7 +114,7 @@ int main(int argc, char* argv[]) {
                                [](long double a, long double b) { return NativeToInt64(a * b); });
 
   benchmark::Initialize(&argc, argv);
-  Collector collector;
+  kolibra::bench::Collector collector;
   collector.SetOutputStream(&std::cerr);
   collector.SetErrorStream(&std::cerr);
   benchmark::RunSpecifiedBenchmarks(&collector);
