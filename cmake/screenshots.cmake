@@ -5,6 +5,7 @@ target_link_libraries(kolibra_grab PRIVATE Qt6::Gui kolibra_warnings)
 add_custom_target(screenshots
   COMMAND ${CMAKE_SOURCE_DIR}/tools/with-xvfb.sh ${CMAKE_SOURCE_DIR}/tools/screenshots/take.sh
           $<TARGET_FILE:Kolibra> $<TARGET_FILE:kolibra_grab> ${CMAKE_SOURCE_DIR}/docs/screenshots
+          ${PROJECT_VERSION}
   DEPENDS Kolibra kolibra_grab
   USES_TERMINAL
   VERBATIM)

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/tform1.h"
+#include "app/version.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"
 
@@ -141,8 +142,9 @@ class TForm1Test : public QObject {
   }
 
   void windowIsAFixedDialogFrame() {
-    QVERIFY(form_->windowTitle().startsWith(QStringLiteral("Kolibra , V1.0 ")));
-    QVERIFY(form_->windowTitle().size() > QStringLiteral("Kolibra , V1.0 ").size());
+    const QString versioned = QStringLiteral("Kolibra , V") + QLatin1String(kolibra::app::kVersion) + u' ';
+    QVERIFY(form_->windowTitle().startsWith(versioned));
+    QVERIFY(form_->windowTitle().size() > versioned.size());
     QCOMPARE(form_->minimumSize(), QSize(987, 691));
     QCOMPARE(form_->maximumSize(), QSize(987, 691));
     const Qt::WindowFlags flags = form_->windowFlags();

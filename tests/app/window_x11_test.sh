@@ -2,9 +2,12 @@
 # Starts an executable of Kolibra (the built one, or one installed from the package) on the X
 # server in DISPLAY and checks what a window manager sees: the window maps at client size
 # 987 x 691, its size hints forbid resizing, its frame offers moving and closing only, it names
-# its class and carries its icon, and the program keeps running.
+# its class and carries its icon, and the program keeps running. The caption begins with
+# "Kolibra , V" and the version.
+# usage: window_x11_test.sh executable version
 set -euo pipefail
-exe=$1
+exe=$1 version=$2
+caption="Kolibra , V$version "
 log=$(mktemp)
 "$exe" >"$log" 2>&1 &
 pid=$!
@@ -16,13 +19,13 @@ id=
 for _ in $(seq 1 400); do
   # Each pipe reads its input to the end (awk without exit, grep on captured text): a reader that
   # left early would break the writer's pipe, which pipefail reports as a failure.
-  id=$(xwininfo -root -tree | awk '/"Kolibra , V1\.0 / && !found { print $1; found = 1 }')
+  id=$(xwininfo -root -tree | awk -v caption="\"$caption" 'index($0, caption) && !found { print $1; found = 1 }')
   if [ -n "$id" ] && grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$id")"; then break; fi
   id=
   kill -0 "$pid" 2>/dev/null || fail "Kolibra ended before its window mapped"
   sleep 0.025
 done
-[ -n "$id" ] || fail "no viewable window titled 'Kolibra , V1.0 ...' within 10 s"
+[ -n "$id" ] || fail "no viewable window titled '$caption...' within 10 s"
 
 info=$(xwininfo -id "$id")
 grep -q '^  Width: 987$' <<<"$info" || fail "client width is not 987: $(grep Width <<<"$info")"

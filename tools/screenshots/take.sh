@@ -2,16 +2,16 @@
 # Drives the real executable with xdotool and saves each page and the rejection message as PNG.
 # Runs under tools/with-xvfb.sh (the build target "screenshots" does that; no window manager, so
 # the shots show the window's client area without a frame).
-# usage: take.sh path/to/Kolibra path/to/kolibra_grab output-directory
+# usage: take.sh path/to/Kolibra path/to/kolibra_grab output-directory version
 set -euo pipefail
-kolibra=$1 grab=$2 out=$3
+kolibra=$1 grab=$2 out=$3 version=$4
 mkdir -p "$out"
 
 # The numbers shown with German decimal commas, whatever the caller's regional settings.
 env -u LC_ALL LANG=C.UTF-8 LC_NUMERIC=de_DE.UTF-8 "$kolibra" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
-window=$(timeout 30 xdotool search --sync --name '^Kolibra , V1\.0')
+window=$(timeout 30 xdotool search --sync --name "^Kolibra , V${version//./\\.} ")
 eval "$(xdotool getwindowgeometry --shell "$window")"  # sets X, Y, WIDTH, HEIGHT
 
 # Click points in window coordinates. The tabs as laid out with Liberation Sans; the controls from
