@@ -1,54 +1,36 @@
 #!/usr/bin/env bash
-# tools/install-deps.sh against stand-ins for dpkg, dpkg-query, apt-get and sudo on PATH: apt-get
-# is not called when every package of the asked purposes is installed for the native
+# tools/install-deps.sh against stand-ins for dpkg, dpkg-query, apt-get and sudo (stand_ins.sh):
+# apt-get is not called when every package of the asked purposes is installed for the native
 # architecture, also when a second architecture has some of them too; it is called, with a lock
-# timeout, for exactly the missing ones otherwise.
+# timeout, without removing anything and keeping changed configuration files, for exactly the
+# missing ones otherwise; through sudo when not root, and not at all, with one line saying why,
+# when there is no sudo.
 # usage: install_deps_test.sh tools-dir
 set -euo pipefail
 tools=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/stand_ins.sh"
 
 # The script under test with package lists of its own: comments, blank lines, a package in two lists.
-mkdir -p "$work/tools/debian-packages" "$work/bin"
-cp "$tools/install-deps.sh" "$work/tools/"
+mkdir -p "$work/tools/debian-packages"
+cp "$tools/install-deps.sh" "$tools/deps-common.sh" "$work/tools/"
 printf '# build\ng++\n\nqt6-base-dev  # the toolkit\nfonts-liberation2\n' >"$work/tools/debian-packages/build.txt"
 printf 'libgtest-dev\nxvfb\ng++\n' >"$work/tools/debian-packages/test.txt"
 
-# dpkg-query -W -f=FORMAT NAME...: one line per instance in $work/db ("name arch status"), with
-# the fields ${Package}, ${binary:Package}, ${Architecture} and ${db:Status-Status}.
-cat >"$work/bin/dpkg-query" <<'STUB'
-#!/usr/bin/env bash
-[ "$1" = -W ] || exit 2
-format=${2#-f=}
-shift 2
-rc=0
-for name in "$@"; do
-  found=
-  while read -r pkg arch status; do
-    [ "$pkg" = "$name" ] || continue
-    found=1
-    binary=$pkg
-    [ "$arch" = all ] || binary=$pkg:$arch
-    line=${format//'${Package}'/$pkg}
-    line=${line//'${binary:Package}'/$binary}
-    line=${line//'${Architecture}'/$arch}
-    line=${line//'${db:Status-Status}'/$status}
-    printf '%b' "$line"
-  done <"$DEPS_TEST_DIR/db"
-  [ -n "$found" ] || { echo "dpkg-query: no packages found matching $name" >&2; rc=1; }
-done
-exit "$rc"
-STUB
-cat >"$work/bin/dpkg" <<'STUB'
-#!/usr/bin/env bash
-[ "$1" = --print-architecture ] && { echo amd64; exit 0; }
-exit 2
-STUB
-printf '#!/usr/bin/env bash\necho "$*" >>"$DEPS_TEST_DIR/apt.log"\n' >"$work/bin/apt-get"
-printf '#!/usr/bin/env bash\nexec "$@"\n' >"$work/bin/sudo"
-chmod +x "$work/bin"/*
+# Each apt-get install in apt.log: the options that keep the system's packages and answer
+# conffile questions, and exactly the packages of $1.
+check_apt_install() {
+  local name=$1 expected=$2 installed
+  grep -q -- '-o DPkg::Lock::Timeout=[1-9]' "$work/apt.log" || fail "$name: apt-get without a lock timeout: $(cat "$work/apt.log")"
+  grep -q ' update$' "$work/apt.log" || fail "$name: no apt-get update before installing"
+  installed=$(sed -n 's/.* install -y --no-install-recommends //p' "$work/apt.log")
+  [ "$installed" = "$expected" ] || fail "$name: apt-get installs '$installed', not '$expected'"
+  grep ' install ' "$work/apt.log" | grep -q -- ' --no-remove ' || fail "$name: apt-get install may remove packages"
+  grep ' install ' "$work/apt.log" | grep -q -- '-o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold ' ||
+    fail "$name: apt-get install may ask about configuration files"
+}
 
 # case | purposes | installed instances, ";"-separated | packages apt-get must install ("-": no call)
 cases=(
@@ -63,23 +45,43 @@ cases=(
 for row in "${cases[@]}"; do
   IFS='|' read -r name purposes db expected <<<"$row"
   tr ';' '\n' <<<"$db" >"$work/db"
-  rm -f "$work/apt.log"
+  rm -f "$work/apt.log" "$work/sudo.log"
   # shellcheck disable=SC2086  # purposes are separate arguments
-  out=$(DEPS_TEST_DIR=$work PATH="$work/bin:$PATH" "$work/tools/install-deps.sh" $purposes 2>&1) ||
-    fail "$name: install-deps.sh failed: $out"
+  run_set_up "$work/tools/install-deps.sh" $purposes
+  [ "$status" -eq 0 ] || fail "$name: install-deps.sh failed: $out"
   if [ "$expected" = - ]; then
     [ ! -e "$work/apt.log" ] || fail "$name: apt-get was called: $(cat "$work/apt.log")"
     [ -z "$out" ] || fail "$name: printed something: $out"
   else
     [ -e "$work/apt.log" ] || fail "$name: apt-get was not called for $expected"
-    grep -q -- '-o DPkg::Lock::Timeout=[1-9]' "$work/apt.log" || fail "$name: apt-get without a lock timeout: $(cat "$work/apt.log")"
-    grep -q ' update$' "$work/apt.log" || fail "$name: no apt-get update before installing"
-    installed=$(sed -n 's/.* install -y --no-install-recommends //p' "$work/apt.log")
-    [ "$installed" = "$expected" ] || fail "$name: apt-get installs '$installed', not '$expected'"
+    check_apt_install "$name" "$expected"
   fi
+  [ ! -e "$work/sudo.log" ] || fail "$name: root used sudo"
   echo "$name: ok"
 done
 
-status=0
-DEPS_TEST_DIR=$work PATH="$work/bin:$PATH" "$work/tools/install-deps.sh" nosuch >/dev/null 2>&1 || status=$?
+run_set_up "$work/tools/install-deps.sh" nosuch
 [ "$status" -eq 2 ] || fail "an unknown purpose gives status $status, not 2"
+
+# Not root: apt-get through sudo; without sudo, nothing is run and one line names the packages.
+printf 'g++ amd64 installed\n' >"$work/db"
+echo 1000 >"$work/uid"
+rm -f "$work/apt.log" "$work/sudo.log"
+run_set_up "$work/tools/install-deps.sh" build
+[ "$status" -eq 0 ] || fail "not root: install-deps.sh failed: $out"
+[ "$(sort -u "$work/sudo.log")" = env ] || fail "not root: apt-get did not run through sudo: $(cat "$work/sudo.log" 2>/dev/null)"
+[ "$(grep -c . "$work/sudo.log")" -eq 2 ] || fail "not root: expected sudo for update and install, got $(cat "$work/sudo.log")"
+check_apt_install "not root" "fonts-liberation2 qt6-base-dev"
+echo "not root: ok"
+
+without_sudo
+rm -f "$work/apt.log"
+run_set_up "$work/tools/install-deps.sh" build
+with_sudo
+[ "$status" -eq 1 ] || fail "neither root nor sudo: status $status, not 1: $out"
+[ ! -e "$work/apt.log" ] || fail "neither root nor sudo: apt-get was called"
+[ "$(grep -c . <<<"$out")" -eq 1 ] || fail "neither root nor sudo: more than one line: $out"
+grep -q 'fonts-liberation2 qt6-base-dev; .*needs root, and sudo is not installed' <<<"$out" ||
+  fail "neither root nor sudo: the message does not name the packages and the cause: $out"
+rm -f "$work/uid"
+echo "neither root nor sudo: ok"
