@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# The package holds exactly the expected files under /usr, owned by root with the usual modes, and
-# its Depends has the libraries found by dpkg-shlibdeps plus what Kolibra loads at run time.
-# usage: check_deb_contents.sh deb-dir app-id icon-size...
+# The package holds exactly the expected files under /usr and the directories that lead to them,
+# owned by root with the usual modes (whatever the umask of the build), it is the given version,
+# and its Depends has the libraries found by dpkg-shlibdeps plus what Kolibra loads at run time.
+# usage: check_deb_contents.sh deb-dir version app-id icon-size...
 set -euo pipefail
-dir=$1 id=$2
-shift 2
+dir=$1 version=$2 id=$3
+shift 3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 debs=("$dir"/kolibra_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one kolibra_*.deb in $dir"
 deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = kolibra ] || fail "the package is not named kolibra"
-[ "$(dpkg-deb -f "$deb" Version)" = 1.0 ] || fail "the version is $(dpkg-deb -f "$deb" Version), not 1.0"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the version is $(dpkg-deb -f "$deb" Version), not $version"
 
 expected=(
   "-rwxr-xr-x root/root ./usr/bin/Kolibra"
@@ -23,8 +24,14 @@ expected=(
   "-rw-r--r-- root/root ./usr/share/man/man1/Kolibra.1.gz"
 )
 for size in "$@"; do expected+=("-rw-r--r-- root/root ./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
-# mode, owner and path of each file (directories left out)
-actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | sort)
+# every directory above a file, down from ./usr/
+mapfile -t directories < <(for entry in "${expected[@]}"; do
+                             path=${entry##* }
+                             while path=${path%/*}; [ "$path" != . ]; do echo "$path/"; done
+                           done | sort -u)
+for directory in "${directories[@]}"; do expected+=("drwxr-xr-x root/root $directory"); done
+# mode, owner and path of each entry
+actual=$(dpkg-deb -c "$deb" | awk '{print $1, $2, $6}' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 if [ "$actual" != "$wanted" ]; then
   echo "FAIL: the package's files differ from the expected ones (< expected, > in the package):" >&2
@@ -35,7 +42,7 @@ fi
 # the newest changelog entry is this version
 changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/kolibra/changelog.gz | gzip -dc |
                     dpkg-parsechangelog -l - -S Version)
-[ "$changelog_version" = 1.0 ] || fail "the changelog's newest entry is $changelog_version, not 1.0"
+[ "$changelog_version" = "$version" ] || fail "the changelog's newest entry is $changelog_version, not $version"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -45,4 +52,4 @@ for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberati
   grep -Fxq "$pkg" <<<"$names" || fail "Depends lacks $pkg"
 done
 if grep -q -- '-dev$' <<<"$names"; then fail "Depends names a -dev package"; fi
-echo "$(basename "$deb") holds the expected ${#expected[@]} files"
+echo "$(basename "$deb") holds the expected ${#expected[@]} files and directories"
