@@ -1,14 +1,16 @@
-# The two everyday commands: `make run` starts Kolibra, `make test` builds and runs every test.
-# Both install missing Debian packages first and build out of tree, incrementally; every tree is a
-# preset of CMakePresets.json (release in build/, asan in build-asan/, fuzz in build-fuzz/,
-# package in build-package/, arm64 in build-arm64/, windows in build-windows/).
+# The two everyday commands: `make run` starts Kolibra, `make test` builds and runs every native
+# test; `make test-cross` adds the cross builds. Each installs missing Debian packages first and
+# builds out of tree, incrementally; every tree is a preset of CMakePresets.json (release in
+# build/, asan in build-asan/, fuzz in build-fuzz/, package in build-package/, arm64 in
+# build-arm64/, windows in build-windows/).
 JOBS ?= $(shell nproc)
 # Each target installs the packages of the purposes it serves (tools/debian-packages/PURPOSE.txt);
-# `make deps` installs them all. The cross builds' packages have a set-up step of their own.
+# `make deps` installs them all. The cross builds' packages have a set-up step of their own, the
+# only one that adds a dpkg architecture (arm64).
 DEPS := tools/install-deps.sh
 CROSS_DEPS := tools/install-cross-deps.sh
 
-.PHONY: run test test-sanitizers test-arm64 test-windows fuzz build bench package screenshots deps clean
+.PHONY: run test test-cross test-sanitizers test-arm64 test-windows fuzz build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
@@ -31,12 +33,17 @@ run:
 	cmake --build --preset release -j $(JOBS) --target Kolibra
 	build/app/Kolibra
 
-# Every test, then the whole suite again under the sanitizers, then each fuzz target for 20 seconds,
-# then the arm64 and Windows builds with their tests.
+# Every native test (the packaging tests build the package too, with JOBS jobs), then the whole
+# suite again under the sanitizers, then each fuzz target for 20 seconds. Native packages only.
 test: build
-	ctest --preset release -j $(JOBS)
+	JOBS=$(JOBS) ctest --preset release -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitizers
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
+
+# The cross builds with their tests, one sub-make each. Their set-up adds dpkg's arm64
+# architecture and may upgrade native libraries to the arm64 ones' versions (README, "The two
+# commands").
+test-cross:
 	$(MAKE) --no-print-directory test-arm64
 	$(MAKE) --no-print-directory test-windows
 
@@ -84,15 +91,12 @@ test-windows:
 bench: build
 	bench/run-bench.sh build
 
-# The Debian package, from a tree of its own: Release, without -Werror (a packager's newer compiler
-# may warn where ours does not), without tests and benches, with the flags Debian's packages get.
-DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+# The Debian package and its debug symbols, from a tree of its own: Release with only the flags
+# Debian's packages get, without -Werror (a packager's newer compiler may warn where ours does
+# not), without tests and benches; the same bytes from the same sources (tools/build-package.sh).
 package:
 	@$(DEPS) build package
-	cmake --preset package "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)"
-	cmake --build --preset package -j $(JOBS)
-	cd build-package && cpack
+	JOBS=$(JOBS) tools/build-package.sh
 	@echo "Install it with: sudo apt-get install ./build-package/kolibra_*.deb"
 
 # Each page and the rejection message, from the real executable under Xvfb, into docs/screenshots/.
