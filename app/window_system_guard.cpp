@@ -59,7 +59,7 @@ void EndCapture() {
   ::close(saved_stderr);
   saved_stderr = -1;
   std::rewind(captured);
-  char buffer[4096];
+  char buffer[1024];  // under a page: every frame of a page or more would need stack clash probes
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, captured)) > 0;) std::fwrite(buffer, 1, n, stderr);
   std::fflush(stderr);
   std::fclose(captured);
