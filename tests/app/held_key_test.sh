@@ -21,6 +21,8 @@ XDG_RUNTIME_DIR=$dir/runtime "$exe" >"$dir/log" 2>&1 &
 pid=$!
 timeout 20 xdotool search --sync --onlyvisible --name '^Kolibra , V1\.0' >/dev/null || fail "the window did not map"
 box_open() { [ -n "$(xdotool search --onlyvisible --name '^Kolibra$' 2>/dev/null)" ]; }
+# A search of the window tree can miss a window while the server is busy: asked three times.
+box_gone() { for _ in 1 2 3; do box_open && return 1; sleep 0.2; done; }
 
 # held: the box must still be open after 1.5 s of repeats; then one fresh press closes it
 hold_enter_then_press() {
@@ -30,12 +32,11 @@ hold_enter_then_press() {
   box_open || fail "$what: no box after Enter"
   sleep 1.5
   xdotool keyup Return
-  box_open || fail "$what: the held Enter closed the box"
-  sleep 0.2
-  box_open || fail "$what: the box closed when Enter was let go"
+  ! box_gone || fail "$what: the held Enter closed the box"
+  ! box_gone || fail "$what: the box closed when Enter was let go"
   xdotool key Return
   for _ in $(seq 1 100); do box_open || break; sleep 0.05; done
-  ! box_open || fail "$what: a fresh Enter did not close the box"
+  box_gone || fail "$what: a fresh Enter did not close the box"
   kill -0 "$pid" 2>/dev/null || fail "$what: Kolibra ended"
   echo "$what: stays open under a held Enter, closes with a fresh one"
 }
