@@ -119,13 +119,27 @@ class HeldKeyFilter : public QObject {
   explicit HeldKeyFilter(QApplication& application) : QObject(&application) { application.installEventFilter(this); }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) &&
-        static_cast<QKeyEvent*>(event)->isAutoRepeat() && watched->isWidgetType() &&
-        qobject_cast<QMessageBox*>(static_cast<QWidget*>(watched)->window())) {
-      return true;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) {
+      return QObject::eventFilter(watched, event);
     }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // An X server repeats a held key as a release and a press with one timestamp; Qt marks them
+    // as repeats only when the press is already queued as it reads the release, which a busy
+    // program may miss.
+    const bool repeat = key->isAutoRepeat() || (type != QEvent::KeyRelease && key->key() == released_key_ &&
+                                                key->timestamp() == released_at_ && released_at_ != 0);
+    if (type == QEvent::KeyRelease) {
+      released_key_ = key->key();
+      released_at_ = key->timestamp();
+    }
+    if (repeat && watched->isWidgetType() && qobject_cast<QMessageBox*>(static_cast<QWidget*>(watched)->window())) return true;
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  int released_key_ = 0;
+  quint64 released_at_ = 0;
 };
 
 }  // namespace
