@@ -7,7 +7,9 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -34,11 +36,31 @@ class KolibraStyle : public QProxyStyle {
 };
 
 // The look the window's layout describes, black text on light backgrounds, whatever palette the
-// desktop offers: Fusion's own light palette with every role of every colour group set, so that
-// no role is filled in from a dark desktop palette. Fusion's selection blue is darkened so that
-// the white selected text stands out from it by 5.4:1 (WCAG contrast) instead of 3.7:1.
+// desktop offers: Fusion's light palette, written out, since the style's standardPalette() is the
+// platform theme's where one is loaded (a dark GTK theme's, say), with every role of every colour
+// group set, so that no role is filled in from a dark desktop palette. Fusion's selection blue is
+// darkened so that the white selected text stands out from it by 5.4:1 (WCAG contrast) instead
+// of 3.7:1.
 QPalette LightPalette() {
-  QPalette palette = QApplication::style()->standardPalette();
+  const QColor background(0xef, 0xef, 0xef);
+  const QColor mid = background.darker(130);
+  const QColor dark = background.darker(150);
+  const QColor shadow = dark.darker(135);
+  const QColor disabled_text(190, 190, 190);
+  QColor placeholder(Qt::black);
+  placeholder.setAlpha(128);
+  QPalette palette(Qt::black, background, background.lighter(150), dark, mid, Qt::black, Qt::white);
+  palette.setBrush(QPalette::Midlight, mid.lighter(110));
+  palette.setBrush(QPalette::Button, background);
+  palette.setBrush(QPalette::Shadow, shadow);
+  palette.setBrush(QPalette::PlaceholderText, placeholder);
+  for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+    palette.setBrush(QPalette::Disabled, role, disabled_text);
+  }
+  palette.setBrush(QPalette::Disabled, QPalette::Base, background);
+  palette.setBrush(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+  palette.setBrush(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+  palette.setBrush(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
   for (const auto group : {QPalette::Active, QPalette::Inactive}) {
     palette.setColor(group, QPalette::Highlight, QColor(38, 112, 158));
     palette.setColor(group, QPalette::HighlightedText, Qt::white);
@@ -53,24 +75,71 @@ QPalette LightPalette() {
   return palette;
 }
 
-// Puts the light palette back whenever the application's palette changes while the program runs
-// (a desktop switching to a dark theme, a platform theme setting its own).
+// The widget classes a platform theme gives palettes of their own (QApplication takes them from
+// QPlatformTheme::palette() at start-up and on a theme change); they would win over the
+// application's palette in the pages, the memo, the fields and the tabs.
+constexpr const char* kThemedClasses[] = {
+    "QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView", "QMessageBoxLabel",
+    "QTabBar",     "QLabel",          "QGroupBox", "QMenu",        "QMenuBar",    "QTextEdit",         "QTextControl",
+    "QLineEdit",   "QComboBox",       "QToolTip",  "QWidget",
+};
+
+// Puts the light palette back whenever the application's palette, or that of a widget class,
+// changes while the program runs (a desktop switching to a dark theme, a platform theme setting
+// its own).
 class LightPaletteKeeper : public QObject {
  public:
   LightPaletteKeeper(QApplication& application, QPalette palette) : QObject(&application), palette_(std::move(palette)) {
-    QApplication::setPalette(palette_);
+    Keep();
     application.installEventFilter(this);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && QApplication::palette() != palette_) {
-      QApplication::setPalette(palette_);
-    }
+    if (watched == qApp && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)) Keep();
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  void Keep() {
+    if (QApplication::palette() != palette_) QApplication::setPalette(palette_);
+    for (const char* widget_class : kThemedClasses) {
+      if (QApplication::palette(widget_class) != palette_) QApplication::setPalette(palette_, widget_class);
+    }
+  }
+
   QPalette palette_;
+};
+
+// A key held down answers no message box: its repeats are dropped before they reach the box, so
+// that an Enter held since before the box appeared (a press of the page's button that runs on)
+// does not close the rejection box unread, nor press OK in the error dialog unseen. Only a fresh
+// press answers it.
+class HeldKeyFilter : public QObject {
+ public:
+  explicit HeldKeyFilter(QApplication& application) : QObject(&application) { application.installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) {
+      return QObject::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // An X server repeats a held key as a release and a press with one timestamp; Qt marks them
+    // as repeats only when the press is already queued as it reads the release, which a busy
+    // program may miss.
+    const bool repeat = key->isAutoRepeat() || (type != QEvent::KeyRelease && key->key() == released_key_ &&
+                                                key->timestamp() == released_at_ && released_at_ != 0);
+    if (type == QEvent::KeyRelease) {
+      released_key_ = key->key();
+      released_at_ = key->timestamp();
+    }
+    if (repeat && watched->isWidgetType() && qobject_cast<QMessageBox*>(static_cast<QWidget*>(watched)->window())) return true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  int released_key_ = 0;
+  quint64 released_at_ = 0;
 };
 
 }  // namespace
@@ -126,6 +195,7 @@ void InitApplication(QApplication& application, const QString& title) {
   // One style everywhere, so that the fixed layout looks the same on every desktop.
   QApplication::setStyle(new KolibraStyle);  // the application takes ownership
   new LightPaletteKeeper(application, LightPalette());  // owned by the application
+  new HeldKeyFilter(application);                        // owned by the application
   // The application font is the pages' 12 pixels. uic builds each tab page without a parent and
   // puts it into its tab control afterwards, so the controls on it are created in the application
   // font: in the page font they need no change of font later, and the throwaway document every

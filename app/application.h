@@ -24,7 +24,8 @@ QFont DesignFont(int pixel_height, bool bold);
 
 // Application-wide set-up, once per process before the main window is built, by the program's
 // entry and by the test fixture: the title, the toolkit's German texts, the icon, the style and
-// its light palette (kept whatever the desktop's palette), and the application fonts: the pages'
+// its light palette (kept whatever the desktop's or its platform theme's palettes), message boxes
+// that a held key does not answer, and the application fonts: the pages'
 // 12 pixels, and the window's 13 pixels for dialogs and context menus.
 void InitApplication(QApplication& application, const QString& title);
 

@@ -13,9 +13,23 @@ QString GeneralErrorText(const QString& message) {
   return text + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
 }
 
+namespace {
+
+// The window the dialog belongs to: the active one, or, where the window manager activated none
+// (weston's XWayland, a click before activation), the main window shown.
+QWidget* OwnerWindow() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->windowType() == Qt::Window) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void ShowGeneralErrorDialog(const QString& message) {
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), GeneralErrorText(message),
-                  QMessageBox::NoButton, QApplication::activeWindow());
+                  QMessageBox::NoButton, OwnerWindow());
   box.setObjectName(QStringLiteral("GeneralErrorDialog"));
   box.setTextFormat(Qt::PlainText);
   // Both buttons in one role keep the order OK, Cancel whatever the platform's button layout.

@@ -5,7 +5,7 @@
 #include "app/window_system_guard.h"
 
 int main(int argc, char* argv[]) {
-  kolibra::app::WindowSystemGuard guard;
+  kolibra::app::WindowSystemGuard guard(argc, argv);
   QApplication application(argc, argv);
   guard.Started();
   kolibra::app::InitApplication(application, kolibra::app::ApplicationTitle(QCoreApplication::applicationFilePath()));

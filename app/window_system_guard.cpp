@@ -1,10 +1,18 @@
 #include "app/window_system_guard.h"
 
+#include <QByteArray>
 #include <QMessageLogContext>
-#include <QStringList>
+#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "app/window_system_choice.h"
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace kolibra::app {
 namespace {
@@ -15,9 +23,67 @@ struct HeldMessage {
   QString text;
 };
 
-// One guard at a time, before the event loop: no other thread logs yet.
+// One guard at a time, before the event loop: no other thread logs yet, except Qt's Wayland
+// thread, whose only message here is the broken connection that ends the program.
 std::vector<HeldMessage> held_messages;
 QtMessageHandler forward_to = nullptr;
+WindowSystemEnvironment environment;
+QByteArray chosen_platform;
+DisplayAnswer wayland_answer = DisplayAnswer::kUnset;
+
+// libxcb and libwayland write their complaints to stderr themselves; while Qt starts they go to
+// a file instead, passed on once the application stands.
+int saved_stderr = -1;
+std::FILE* captured = nullptr;
+
+void BeginCapture() {
+#ifdef Q_OS_LINUX
+  captured = std::tmpfile();
+  if (!captured) return;
+  std::fflush(stderr);
+  saved_stderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+  if (saved_stderr < 0 || ::dup2(::fileno(captured), 2) < 0) {
+    if (saved_stderr >= 0) ::close(saved_stderr);
+    saved_stderr = -1;
+    std::fclose(captured);
+    captured = nullptr;
+  }
+#endif
+}
+
+void EndCapture() {
+#ifdef Q_OS_LINUX
+  if (saved_stderr < 0) return;
+  std::fflush(stderr);
+  ::dup2(saved_stderr, 2);
+  ::close(saved_stderr);
+  saved_stderr = -1;
+  std::rewind(captured);
+  char buffer[1024];  // under a page: every frame of a page or more would need stack clash probes
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, captured)) > 0;) std::fwrite(buffer, 1, n, stderr);
+  std::fflush(stderr);
+  std::fclose(captured);
+  captured = nullptr;
+#endif
+}
+
+// The one line of a start-up that fails, on the real stderr, and the end: not exit(), as static
+// destructors would run inside the half-built QApplication.
+[[noreturn]] void Refuse(const QString& line) {
+  const QByteArray text = line.toLocal8Bit() + '\n';
+#ifdef Q_OS_LINUX
+  const int fd = saved_stderr >= 0 ? saved_stderr : 2;
+  for (qsizetype done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.constData() + done, static_cast<std::size_t>(text.size() - done));
+    if (n <= 0) break;
+    done += n;
+  }
+#else
+  std::fputs(text.constData(), stderr);
+  std::fflush(stderr);
+#endif
+  std::_Exit(1);
+}
 
 void PassOnHeldMessages() {
   for (const HeldMessage& message : held_messages) {
@@ -26,29 +92,23 @@ void PassOnHeldMessages() {
   held_messages.clear();
 }
 
-bool NamesDisplayPlatform(const QByteArray& qpa_platform) {
-  if (qpa_platform.isEmpty()) return true;  // Qt's default, xcb (or wayland in a Wayland session)
-  // QT_QPA_PLATFORM may list fallbacks, separated by ";", each with ":options".
-  for (const QByteArray& entry : qpa_platform.split(';')) {
-    const qsizetype colon = entry.indexOf(':');
-    const QByteArray name = (colon < 0 ? entry : entry.left(colon)).trimmed();
-    if (name == "xcb" || name.startsWith("wayland")) return true;
-  }
-  return false;
-}
-
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   // Qt's words for "no platform plugin could be initialized": any other fatal message keeps its
   // usual course.
   if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
-    const QByteArray line =
-        NoWindowSystemMessage(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY")).toLocal8Bit();
-    std::fprintf(stderr, "%s\n", line.constData());
-    std::fflush(stderr);
-    // Not exit(): static destructors would run inside the half-built QApplication.
-    std::_Exit(1);
+    // Asked again: after X11, the Wayland compositor was not asked before.
+    const DisplayAnswer wayland = wayland_answer == DisplayAnswer::kAnswers
+                                      ? ProbeWayland(environment.wayland_display, environment.runtime_dir)
+                                      : wayland_answer;
+    Refuse(NoWindowSystemMessage(environment, chosen_platform, ProbeX11(environment.display), wayland));
+  }
+  // Qt's Wayland platform ends the process by itself after these, before anything is shown.
+  if (text.startsWith(QLatin1String("The Wayland connection broke")) ||
+      text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"))) {
+    Refuse(BrokenWaylandMessage(environment));
   }
   if (type == QtFatalMsg) {
+    EndCapture();
     PassOnHeldMessages();
     forward_to(type, context, text);
     return;
@@ -56,30 +116,37 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
   held_messages.push_back({type, QByteArray(context.category), text});
 }
 
-}  // namespace
-
-QString NoWindowSystemMessage(const QByteArray& qpa_platform, const QByteArray& display,
-                              const QByteArray& wayland_display) {
-  const QString prefix = QStringLiteral("Kolibra cannot open its window: ");
-  if (!NamesDisplayPlatform(qpa_platform)) {
-    return prefix + QStringLiteral("the Qt platform \"%1\" named in QT_QPA_PLATFORM is not available here; "
-                                   "unset QT_QPA_PLATFORM or set it to xcb or wayland.")
-                        .arg(QString::fromLocal8Bit(qpa_platform));
-  }
-  if (display.isEmpty() && wayland_display.isEmpty()) {
-    return prefix + QStringLiteral("no graphical display, neither DISPLAY nor WAYLAND_DISPLAY is set; "
-                                   "start it from a desktop session, or set DISPLAY to a running X server.");
-  }
-  QStringList tried;
-  if (!display.isEmpty()) tried << QStringLiteral("DISPLAY=%1").arg(QString::fromLocal8Bit(display));
-  if (!wayland_display.isEmpty()) tried << QStringLiteral("WAYLAND_DISPLAY=%1").arg(QString::fromLocal8Bit(wayland_display));
-  return prefix + QStringLiteral("no display server answers at %1; start one there, or set %2 to a running one.")
-                      .arg(tried.join(QStringLiteral(" or ")),
-                           display.isEmpty() ? QStringLiteral("WAYLAND_DISPLAY") : QStringLiteral("DISPLAY"));
+void IgnoreArguments(int& argc, char** argv) {
+  if (argc <= 1) return;
+  QByteArray ignored;
+  for (int i = 1; i < argc; ++i) ignored += QByteArray(" ") + argv[i];
+  std::fprintf(stderr, "Kolibra takes no arguments; ignored:%s\n", ignored.constData());
+  argc = 1;
 }
 
-WindowSystemGuard::WindowSystemGuard() : previous_(qInstallMessageHandler(HoldStartupMessage)), active_(true) {
+void CheckScaleFactor() {
+  const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+  if (factor.isEmpty() || IsUsableScaleFactor(factor)) return;
+  std::fprintf(stderr, "Kolibra ignores QT_SCALE_FACTOR=%s: not a number from 0.1 to 10.\n", factor.constData());
+  qunsetenv("QT_SCALE_FACTOR");
+}
+
+}  // namespace
+
+WindowSystemGuard::WindowSystemGuard(int& argc, char** argv)
+    : previous_(qInstallMessageHandler(HoldStartupMessage)), active_(true) {
   forward_to = previous_;
+  BeginCapture();
+  IgnoreArguments(argc, argv);
+  CheckScaleFactor();
+#ifdef Q_OS_LINUX
+  environment = {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_RUNTIME_DIR")};
+  const WindowSystemChoice choice = ChooseWindowSystem(environment, ProbeWayland);
+  if (choice.platform.isEmpty()) Refuse(choice.refusal);
+  chosen_platform = choice.platform;
+  wayland_answer = choice.wayland;
+  qputenv("QT_QPA_PLATFORM", chosen_platform);
+#endif
 }
 
 WindowSystemGuard::~WindowSystemGuard() { Started(); }
@@ -88,6 +155,7 @@ void WindowSystemGuard::Started() {
   if (!active_) return;
   active_ = false;
   qInstallMessageHandler(previous_);
+  EndCapture();
   PassOnHeldMessages();
 }
 

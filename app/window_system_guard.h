@@ -1,27 +1,24 @@
 // Start-up without a usable window system ends with one line on stderr and exit status 1, not
-// with Qt's abort.
+// with Qt's abort, a hang or a window nobody sees.
 #pragma once
 
-#include <QByteArray>
-#include <QString>
 #include <QtGlobal>
 
 namespace kolibra::app {
 
-// The line for a start-up in which Qt could start no platform plugin, from the environment the
-// program had: what is missing (a display, an answering display server, the platform named in
-// QT_QPA_PLATFORM) and what to do. Empty values count as unset.
-QString NoWindowSystemMessage(const QByteArray& qpa_platform, const QByteArray& display,
-                              const QByteArray& wayland_display);
-
-// Lives across the construction of the QApplication: Qt ends a start-up without a platform
-// plugin with a fatal message, on which the guard prints NoWindowSystemMessage() for the current
-// environment and exits with status 1. Other messages of the start-up are held back and passed on
-// by Started(), so that a start-up that fails prints only the one line. No second connection to
-// the display is opened.
+// Lives across the construction of the QApplication. Before it, it prepares what Qt will read:
+// the platform (ChooseWindowSystem(); where none can show the window it prints the reason and
+// exits with status 1 before Qt loads any), a QT_SCALE_FACTOR Qt cannot lay out with (ignored,
+// with one line), and the arguments: the program reads none, and the toolkit gets none either
+// (argc becomes 1, with one line naming the ignored ones), so that no -reverse, -qwindowtitle,
+// -qwindowgeometry or -stylesheet changes the window.
+// While Qt starts, a fatal "no platform plugin" or a Wayland connection that breaks ends the
+// program with the one line for the environment and exit status 1. Qt's other messages, and what
+// the window system's libraries write to stderr themselves, are held back and passed on by
+// Started(), so that a start-up that fails prints only the one line.
 class WindowSystemGuard {
  public:
-  WindowSystemGuard();
+  WindowSystemGuard(int& argc, char** argv);
   ~WindowSystemGuard();
   WindowSystemGuard(const WindowSystemGuard&) = delete;
   WindowSystemGuard& operator=(const WindowSystemGuard&) = delete;

@@ -25,9 +25,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies come from dpkg-shlibdeps; these are loaded at run time, not linked: the
-# window's font substitute, Qt's platform plugins (xcb), which libqt6gui6 only recommends, and
-# Qt's German texts.
+# window's font substitute, Qt's platform plugins (xcb), which libqt6gui6 only recommends, its Wayland
+# platform for sessions without an X server, and Qt's German texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins, qt6-wayland, qt6-translations-l10n")
 
 include(CPack)

@@ -119,6 +119,9 @@ void VerifyWindowAndBoxLegible(TForm1& form, const char* where) {
   VerifyLegible(ContrastsOfBox(box.palette), "its rejection box");
 }
 
+// The entry fields' background as the platform theme gave it at start-up.
+QColor theme_field_base;
+
 QStringList ActionTexts(QMenu* menu) {
   QStringList texts;
   for (QAction* action : menu->actions()) {
@@ -150,7 +153,32 @@ class DesktopLookTest : public QObject {
     const auto form = kolibra::test::ShowActiveForm();
     QApplication::setPalette(DarkPalette());
     QCoreApplication::processEvents();
+    // The light palette itself is back, not merely one as legible.
+    QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0xef, 0xef, 0xef));
     VerifyWindowAndBoxLegible(*form, "dark palette while running");
+  }
+
+  // A platform theme colours widget classes of its own (fields, memos, labels, tabs).
+  void legibleWhenWidgetClassesTurnDark() {
+    const auto form = kolibra::test::ShowActiveForm();
+    for (const char* widget_class : {"QLineEdit", "QTextEdit", "QLabel", "QTabBar", "QAbstractButton", "QWidget"}) {
+      QApplication::setPalette(DarkPalette(), widget_class);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(form->controls().Edit1->palette().color(QPalette::Base), QColor(Qt::white));
+    VerifyWindowAndBoxLegible(*form, "dark widget classes while running");
+  }
+
+  // Run under a dark GTK theme (QT_QPA_PLATFORMTHEME=gtk3, GTK_THEME=Adwaita:dark): it reached the
+  // application, and the window is light all the same.
+  void legibleUnderADarkPlatformTheme() {
+    if (qEnvironmentVariableIsEmpty("KOLIBRA_TEST_DARK_THEME")) QSKIP("run without a platform theme");
+    QVERIFY2(Luminance(theme_field_base) < 0.1, qPrintable(theme_field_base.name()));
+    const auto form = kolibra::test::ShowActiveForm();
+    QCOMPARE(form->controls().Edit1->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(form->controls().Memo1->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(form->palette().color(QPalette::Window), QColor(0xef, 0xef, 0xef));
+    VerifyWindowAndBoxLegible(*form, "dark platform theme");
   }
 
   // Run under LANG=C: the toolkit's own texts are German, the program's are left as they are.
@@ -170,6 +198,7 @@ class DesktopLookTest : public QObject {
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  theme_field_base = QApplication::palette("QLineEdit").color(QPalette::Base);
   QApplication::setPalette(DarkPalette());
   kolibra::test::InitTestApplication();
   DesktopLookTest test;

@@ -20,6 +20,7 @@ done
 # case name | environment | what the line must say
 cases=(
   "no display|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|neither DISPLAY nor WAYLAND_DISPLAY is set"
+  "a Wayland platform, no display|-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland-egl|neither DISPLAY nor WAYLAND_DISPLAY is set"
   "no X server|-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:$free|no display server answers at DISPLAY=:$free"
   "X server asked for|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=xcb|no display server answers at DISPLAY=:$free"
   "fallback to X|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=kolibra-none;xcb|no display server answers at DISPLAY=:$free"
