@@ -51,14 +51,15 @@ struct Decimal {
 
 // The smallest magnitude that overflows the x87 extended format when rounded to nearest:
 // 2^16384 - 2^16319, halfway between the largest finite value and 2^16384, where the tie goes to
-// the even 2^16384. It has 4933 decimal digits, the last one not 0; these are the leading ones,
-// more than a text of kMaxLength characters can hold.
+// the even 2^16384. It has 4933 decimal digits, the last one not 0; these are the leading ones a
+// text can reach. A number this large needs an exponent of four digits after its "e", so a text of
+// kMaxLength characters holds at most kMaxLength - 5 significant digits.
 constexpr std::string_view kExtendedOverflowDigits =
     "1189731495357231765053511589829488667966254004695567218956499277562499181851727204760449"
     "4429045704613843305676461674432866625552674894879302363251360976543423772324175364890803"
-    "6202958495124648560574092817813661123067421904850038181180520787720310726881239888580817";
+    "62029584951246485605740928178136611230674219048500381811805207877203107268";
 constexpr long long kExtendedOverflowLead = 4932;  // power of ten of its leading digit
-static_assert(kExtendedOverflowDigits.size() > kMaxLength);
+static_assert(kExtendedOverflowDigits.size() == kMaxLength - 5);
 
 // Whether digits × 10^(lead - digits + 1), with a nonzero leading digit and the trailing zeros
 // dropped, is at or beyond the threshold: an exact comparison of decimal digits.
