@@ -10,7 +10,6 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QTimer>
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -163,9 +162,7 @@ int TForm1::ShownPage() const {
 }
 
 void TForm1::FocusShownPage() {
-  QLineEdit* entry = pages_[static_cast<std::size_t>(ShownPage())].firstEntry();
-  entry->setFocus(Qt::TabFocusReason);
-  entry->selectAll();  // also when it had the focus already and receives no focus event
+  kolibra::pages::FocusWithTextSelected(*pages_[static_cast<std::size_t>(ShownPage())].firstEntry(), Qt::TabFocusReason);
 }
 
 void TForm1::StepPage(int step) {
@@ -205,15 +202,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   // An entry field that receives the focus selects its whole text; a mouse click places the
-  // caret as usual. Deferred, so that it runs after the field's own focus handling.
+  // caret as usual. Selected here, before the field's own focus handling, which keeps a selection
+  // (and itself selects everything only for Tab): the focus tests of tform1_test and
+  // keyboard_access_test fail should a later Qt clear it there.
   if (event->type() == QEvent::FocusIn) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) {
-      if (auto* field = qobject_cast<QLineEdit*>(watched)) {
-        QTimer::singleShot(0, field, [field] {
-          if (field->hasFocus()) field->selectAll();
-        });
-      }
+      if (auto* field = qobject_cast<QLineEdit*>(watched)) kolibra::pages::FocusWithTextSelected(*field, reason);
     }
   }
   return QWidget::eventFilter(watched, event);
