@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 DEPS := tools/install-deps.sh
 CROSS_DEPS := tools/install-cross-deps.sh
 
-.PHONY: run test test-sanitizers test-arm64 test-windows fuzz build bench package screenshots deps clean
+.PHONY: run test test-sanitizers test-arm64 test-windows fuzz lint build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
@@ -31,14 +31,22 @@ run:
 	cmake --build --preset release -j $(JOBS) --target Kolibra
 	build/app/Kolibra
 
-# Every test, then the whole suite again under the sanitizers, then each fuzz target for 20 seconds,
-# then the arm64 and Windows builds with their tests.
+# Every test, then clang-tidy, then the whole suite again under the sanitizers, then each fuzz
+# target for 20 seconds, then the arm64 and Windows builds with their tests.
 test: build
 	ctest --preset release -j $(JOBS)
+	$(MAKE) --no-print-directory lint
 	$(MAKE) --no-print-directory test-sanitizers
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 	$(MAKE) --no-print-directory test-arm64
 	$(MAKE) --no-print-directory test-windows
+
+# clang-tidy (.clang-tidy) on the project's own sources, by the compile commands of build/; any
+# finding fails.
+lint: build
+	@$(DEPS) lint
+	run-clang-tidy -p build -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
+	  '^$(CURDIR)/(app|bench|entry|formulas|fp|pages|tests)/'
 
 # AddressSanitizer and UndefinedBehaviorSanitizer in a tree of their own, stopping at the first
 # report. Only leaks of system libraries under Qt are suppressed (tests/sanitizers/lsan.supp).

@@ -122,19 +122,19 @@ std::optional<double> ReadPlain(std::string_view rest) {
 
 }  // namespace
 
-std::optional<double> TextToNumber(std::string_view input, char thousands_separator) {
+std::optional<double> TextToNumber(std::string_view text, char thousands_separator) {
   // Read in place, not on a rewritten copy: once every "." has become ",", a "." separator finds
   // nothing, and a "," separator is not searched for. The first mark, "." or ",", is then the
   // decimal point; a further one would be left a "," that the grammar has no place for.
   if (thousands_separator != ',' && thousands_separator != '.' &&
-      input.find(thousands_separator) != std::string_view::npos) {
+      text.find(thousands_separator) != std::string_view::npos) {
     return std::nullopt;
   }
   std::size_t begin = 0;
-  std::size_t end = input.size();
-  while (begin < end && static_cast<unsigned char>(input[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(input[end - 1]) <= 32) --end;
-  const std::string_view rest = input.substr(begin, end - begin);
+  std::size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  const std::string_view rest = text.substr(begin, end - begin);
   if (rest.size() > kMaxLength) return std::nullopt;
 
   if (rest.empty()) return std::nullopt;

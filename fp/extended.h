@@ -38,7 +38,7 @@ class Extended {
  public:
   // Widening is exact and meant to be implicit; a signalling NaN is quieted without a fault, as
   // the FPU's load does before the first checked operation.
-  Extended(double value) : bits_(X87FromDouble(value).value) {}  // NOLINT
+  Extended(double value) : bits_(X87FromDouble(value).value) {}  // NOLINT(google-explicit-constructor)
   explicit constexpr Extended(X87 bits) : bits_(bits) { assert(X87IsCanonical(bits)); }
   constexpr X87 bits() const { return bits_; }
 
