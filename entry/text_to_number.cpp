@@ -96,10 +96,11 @@ std::optional<double> Convert(Decimal& number) {
 
 bool IsMark(char c) { return c == '.' || c == ','; }
 
-// The common case in one call: a plain decimal ("-12.5", "3,75", "1e-7") that from_chars reads
-// whole and in range. from_chars is correctly rounded, so it gives the same double as the digits
-// and exponent built below would; for anything else (a "+", no mantissa digit, a clamped or
-// out-of-range exponent, a second mark) it declines and the full reading decides.
+// The common case in one call: a plain decimal ("-12.5", "+3,75", "1e-7") that from_chars reads
+// whole and in range, once a leading "+" (which from_chars does not take) is dropped. from_chars
+// is correctly rounded, so it gives the same double as the digits and exponent built below would;
+// for anything else (no mantissa digit, a clamped or out-of-range exponent, a second mark) it
+// declines and the full reading decides.
 std::optional<double> ReadPlain(std::string_view rest) {
   std::size_t pos = rest.front() == '+' || rest.front() == '-' ? 1 : 0;
   if (pos == rest.size() || !(IsDigit(rest[pos]) || IsMark(rest[pos]))) return std::nullopt;  // no words
