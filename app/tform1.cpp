@@ -162,7 +162,8 @@ int TForm1::ShownPage() const {
 }
 
 void TForm1::FocusShownPage() {
-  kolibra::pages::FocusWithTextSelected(*pages_[static_cast<std::size_t>(ShownPage())].firstEntry(), Qt::TabFocusReason);
+  QLineEdit* entry = pages_[static_cast<std::size_t>(ShownPage())].firstEntry();
+  kolibra::pages::FocusWithTextSelected(*entry, Qt::TabFocusReason);
 }
 
 void TForm1::StepPage(int step) {

@@ -139,6 +139,7 @@ U128 ShiftRightJam(U128 x, int shift) {
   return (x >> shift) | (lost != 0 ? 1 : 0);
 }
 
+// x >> shift for a shift of at least 1, with every bit shifted out folded into the lowest bit.
 std::uint64_t ShiftRightJam64(std::uint64_t x, int shift) {
   if (shift >= 64) return x != 0 ? 1 : 0;
   return (x >> shift) | ((x << (64 - shift)) != 0 ? 1 : 0);
@@ -148,7 +149,9 @@ std::uint64_t ShiftRightJam64(std::uint64_t x, int shift) {
 // `significand` set; any bits below it may have been folded into its lowest bit.
 X87Result<double> RoundToDouble(bool negative, int exponent, std::uint64_t significand) {
   const std::uint64_t sign = negative ? kDoubleSignBit : 0u;
-  if (exponent >= kDoubleMaxExponent) return {std::bit_cast<double>(sign | kDoubleInfinity), kX87Overflow | kX87Inexact};
+  if (exponent >= kDoubleMaxExponent) {
+    return {std::bit_cast<double>(sign | kDoubleInfinity), kX87Overflow | kX87Inexact};
+  }
   bool tiny = false;
   if (exponent <= 0) {
     // Tiny after rounding: even with an unbounded exponent the rounded value stays below the
@@ -165,7 +168,9 @@ X87Result<double> RoundToDouble(bool negative, int exponent, std::uint64_t signi
   // The integer bit adds one to the exponent field, as does a carry out of the fraction; a
   // denormal's integer bit is clear, its field 0.
   const std::uint64_t magnitude = (static_cast<std::uint64_t>(exponent - 1) << kDoubleFractionBits) + rounded;
-  if (magnitude >= kDoubleInfinity) return {std::bit_cast<double>(sign | kDoubleInfinity), kX87Overflow | kX87Inexact};
+  if (magnitude >= kDoubleInfinity) {
+    return {std::bit_cast<double>(sign | kDoubleInfinity), kX87Overflow | kX87Inexact};
+  }
   return {std::bit_cast<double>(sign | magnitude), flags};
 }
 

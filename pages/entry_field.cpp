@@ -105,7 +105,7 @@ void RejectEntry(QLineEdit& field) {
 }
 
 void FocusWithTextSelected(QLineEdit& field, Qt::FocusReason reason) {
-  field.setFocus(reason);
+  if (!field.hasFocus()) field.setFocus(reason);
   field.selectAll();
 }
 

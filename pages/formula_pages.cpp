@@ -37,7 +37,8 @@ void CheckBox(const QWidget& window, const UnitBox& box, QStringList& mismatches
   for (const UnitItem& item : box.items) expected << NameOf(item.text);
   if (items != expected) {
     mismatches << QStringLiteral("%1 holds \"%2\", the page table \"%3\"")
-                      .arg(NameOf(box.name), items.join(QStringLiteral("\", \"")), expected.join(QStringLiteral("\", \"")));
+                      .arg(NameOf(box.name), items.join(QStringLiteral("\", \"")),
+                           expected.join(QStringLiteral("\", \"")));
   }
 }
 
@@ -79,7 +80,8 @@ QStringList LayoutMismatches(const QWidget& window) {
   for (const PageSpec& page : kPages) {
     if (!Find<QWidget>(window, page.sheet)) mismatches << QStringLiteral("no page %1").arg(NameOf(page.sheet));
     for (const std::string_view entry : {page.first, page.second, page.result}) {
-      if (!entry.empty() && !Find<QLineEdit>(window, entry)) mismatches << QStringLiteral("no entry field %1").arg(NameOf(entry));
+      if (!entry.empty() && !Find<QLineEdit>(window, entry))
+        mismatches << QStringLiteral("no entry field %1").arg(NameOf(entry));
     }
     if (!Find<QPushButton>(window, page.button)) mismatches << QStringLiteral("no button %1").arg(NameOf(page.button));
     for (const UnitBox* box : {page.first_unit, page.second_unit}) {

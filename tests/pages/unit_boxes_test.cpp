@@ -19,9 +19,15 @@ using formulas::SpeedUnit;
 
 // The unit symbols as people read them in the box, between the brackets.
 const std::map<std::string, Unit> kSymbols = {
-    {"mm^2", AreaUnit::kSquareMillimetres}, {"dm^2", AreaUnit::kSquareDecimetres}, {"m^2", AreaUnit::kSquareMetres},
-    {"g", MassUnit::kGrams},                {"kg", MassUnit::kKilograms},          {"mm", ChordUnit::kMillimetres},
-    {"m", ChordUnit::kMetres},              {"m/s", SpeedUnit::kMetresPerSecond},  {"km/h", SpeedUnit::kKilometresPerHour},
+    {"mm^2", AreaUnit::kSquareMillimetres},
+    {"dm^2", AreaUnit::kSquareDecimetres},
+    {"m^2", AreaUnit::kSquareMetres},
+    {"g", MassUnit::kGrams},
+    {"kg", MassUnit::kKilograms},
+    {"mm", ChordUnit::kMillimetres},
+    {"m", ChordUnit::kMetres},
+    {"m/s", SpeedUnit::kMetresPerSecond},
+    {"km/h", SpeedUnit::kKilometresPerHour},
 };
 
 // The unit named between the brackets at the start of `text`, if it is one of the box's kind.
@@ -37,7 +43,8 @@ TEST(UnitBoxes, EachItemStandsForTheUnitItsTextNames) {
   for (const UnitBox* box : {&kAreaBox, &kMassBox, &kSpeedBox, &kChordBox}) {
     for (std::size_t i = 0; i < box->items.size(); ++i) {
       const UnitItem& item = box->items[i];
-      EXPECT_EQ(UnitNamedBy(item.text, box->base), std::optional<Unit>(item.unit)) << box->name << " item " << i << ": " << item.text;
+      EXPECT_EQ(UnitNamedBy(item.text, box->base), std::optional<Unit>(item.unit))
+          << box->name << " item " << i << ": " << item.text;
       EXPECT_EQ(box->At(static_cast<int>(i)), item.unit) << box->name << " item " << i;
     }
   }
