@@ -145,32 +145,34 @@ std::uint64_t ShiftRightJam64(std::uint64_t x, int shift) {
   return (x >> shift) | ((x << (64 - shift)) != 0 ? 1 : 0);
 }
 
+X87Result<double> DoubleOverflow(std::uint64_t sign) {
+  return {std::bit_cast<double>(sign | kDoubleInfinity), kX87Overflow | kX87Inexact};
+}
+
 // Rounds sign × significand × 2^(exponent - kDoubleBias - 63) to a double, with the top bit of
 // `significand` set; any bits below it may have been folded into its lowest bit.
 X87Result<double> RoundToDouble(bool negative, int exponent, std::uint64_t significand) {
   const std::uint64_t sign = negative ? kDoubleSignBit : 0u;
-  if (exponent >= kDoubleMaxExponent) {
-    return {std::bit_cast<double>(sign | kDoubleInfinity), kX87Overflow | kX87Inexact};
-  }
-  bool tiny = false;
+  if (exponent >= kDoubleMaxExponent) return DoubleOverflow(sign);
+  unsigned underflow = 0;  // raised with inexact only
   if (exponent <= 0) {
     // Tiny after rounding: even with an unbounded exponent the rounded value stays below the
     // smallest normal, unless it carries into the next binade from exponent 0.
-    tiny = !(exponent == 0 && significand >= ~(kDoubleHalf - 1));
+    if (exponent != 0 || significand < ~(kDoubleHalf - 1)) underflow = kX87Underflow;
     significand = ShiftRightJam64(significand, 1 - exponent);
     exponent = 1;  // a denormal: the same scale as the smallest normal, the top bit clear
   }
-  unsigned flags = 0;
   const std::uint64_t dropped = significand & kDoubleDroppedMask;
-  if (dropped != 0) flags |= tiny ? kX87Inexact | kX87Underflow : kX87Inexact;
   std::uint64_t rounded = significand >> kDoubleDroppedBits;
-  if (dropped > kDoubleHalf || (dropped == kDoubleHalf && (rounded & 1u) != 0)) ++rounded;
+  // Up above the half, and at the half to even: when the dropped bits plus the last kept one pass
+  // the half, adding just under a half carries into the next place. Arithmetic, not a branch, as
+  // for inexact results it is a coin toss.
+  rounded += (dropped + (rounded & 1u) + (kDoubleHalf - 1)) >> kDoubleDroppedBits;
+  const unsigned flags = dropped != 0 ? kX87Inexact | underflow : 0u;
   // The integer bit adds one to the exponent field, as does a carry out of the fraction; a
   // denormal's integer bit is clear, its field 0.
   const std::uint64_t magnitude = (static_cast<std::uint64_t>(exponent - 1) << kDoubleFractionBits) + rounded;
-  if (magnitude >= kDoubleInfinity) {
-    return {std::bit_cast<double>(sign | kDoubleInfinity), kX87Overflow | kX87Inexact};
-  }
+  if (magnitude >= kDoubleInfinity) return DoubleOverflow(sign);
   return {std::bit_cast<double>(sign | magnitude), flags};
 }
 
