@@ -153,9 +153,9 @@ X87Result<double> DoubleOverflow(std::uint64_t sign) {
 // `significand` set; any bits below it may have been folded into its lowest bit.
 X87Result<double> RoundToDouble(bool negative, int exponent, std::uint64_t significand) {
   const std::uint64_t sign = negative ? kDoubleSignBit : 0u;
-  if (exponent >= kDoubleMaxExponent) return DoubleOverflow(sign);
+  if (exponent >= kDoubleMaxExponent) [[unlikely]] return DoubleOverflow(sign);
   unsigned underflow = 0;  // raised with inexact only
-  if (exponent <= 0) {
+  if (exponent <= 0) [[unlikely]] {
     // Tiny after rounding: even with an unbounded exponent the rounded value stays below the
     // smallest normal, unless it carries into the next binade from exponent 0.
     if (exponent != 0 || significand < ~(kDoubleHalf - 1)) underflow = kX87Underflow;
@@ -172,7 +172,7 @@ X87Result<double> RoundToDouble(bool negative, int exponent, std::uint64_t signi
   // The integer bit adds one to the exponent field, as does a carry out of the fraction; a
   // denormal's integer bit is clear, its field 0.
   const std::uint64_t magnitude = (static_cast<std::uint64_t>(exponent - 1) << kDoubleFractionBits) + rounded;
-  if (magnitude >= kDoubleInfinity) return DoubleOverflow(sign);
+  if (magnitude >= kDoubleInfinity) [[unlikely]] return DoubleOverflow(sign);
   return {std::bit_cast<double>(sign | magnitude), flags};
 }
 
