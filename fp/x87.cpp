@@ -164,11 +164,11 @@ X87Result<double> RoundToDouble(bool negative, int exponent, std::uint64_t signi
   }
   const std::uint64_t dropped = significand & kDoubleDroppedMask;
   std::uint64_t rounded = significand >> kDoubleDroppedBits;
-  // Up above the half, and at the half to even: when the dropped bits plus the last kept one pass
-  // the half, adding just under a half carries into the next place. Arithmetic, not a branch, as
-  // for inexact results it is a coin toss.
-  rounded += (dropped + (rounded & 1u) + (kDoubleHalf - 1)) >> kDoubleDroppedBits;
-  const unsigned flags = dropped != 0 ? kX87Inexact | underflow : 0u;
+  unsigned flags = 0;
+  if (dropped != 0) {
+    flags = kX87Inexact | underflow;
+    if (dropped > kDoubleHalf || (dropped == kDoubleHalf && (rounded & 1u) != 0)) ++rounded;
+  }
   // The integer bit adds one to the exponent field, as does a carry out of the fraction; a
   // denormal's integer bit is clear, its field 0.
   const std::uint64_t magnitude = (static_cast<std::uint64_t>(exponent - 1) << kDoubleFractionBits) + rounded;
