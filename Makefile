@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 DEPS := tools/install-deps.sh
 CROSS_DEPS := tools/install-cross-deps.sh
 
-.PHONY: run test test-cross test-sanitizers test-arm64 test-windows fuzz build bench package screenshots deps clean
+.PHONY: run test test-cross test-sanitizers test-arm64 test-windows fuzz lint build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
@@ -33,10 +33,12 @@ run:
 	cmake --build --preset release -j $(JOBS) --target Kolibra
 	build/app/Kolibra
 
-# Every native test (the packaging tests build the package too, with JOBS jobs), then the whole
-# suite again under the sanitizers, then each fuzz target for 20 seconds. Native packages only.
+# Every native test (the packaging tests build the package too, with JOBS jobs), then clang-tidy,
+# then the whole suite again under the sanitizers, then each fuzz target for 20 seconds. Native
+# packages only.
 test: build
 	JOBS=$(JOBS) ctest --preset release -j $(JOBS)
+	$(MAKE) --no-print-directory lint
 	$(MAKE) --no-print-directory test-sanitizers
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 
@@ -46,6 +48,13 @@ test: build
 test-cross:
 	$(MAKE) --no-print-directory test-arm64
 	$(MAKE) --no-print-directory test-windows
+
+# clang-tidy (.clang-tidy) on the project's own sources, by the compile commands of build/; any
+# finding fails.
+lint: build
+	@$(DEPS) lint
+	run-clang-tidy -p build -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
+	  '^$(CURDIR)/(app|bench|entry|formulas|fp|pages|tests)/'
 
 # AddressSanitizer and UndefinedBehaviorSanitizer in a tree of their own, stopping at the first
 # report. Only leaks of system libraries under Qt are suppressed (tests/sanitizers/lsan.supp).

@@ -10,8 +10,9 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QTimer>
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "app/application.h"
@@ -33,16 +34,7 @@ TForm1::TForm1(QWidget* parent)
   setFont(kolibra::app::DesignFont(13, false));
   ui_->setupUi(this);
   setWindowTitle(QString::fromUtf8(kolibra::app::kCaption));
-  using kolibra::pages::Formula;
-  // The speed box (ComboBox3) sits below the chord box (ComboBox4) on the page, as it belongs to
-  // the second entry.
-  pages_ = {{
-      {ui_->TabSheet1, ui_->Button1, &TForm1::Button1Click, {Formula::kMinRe, ui_->Edit1, nullptr, nullptr, nullptr, ui_->Edit2}},
-      {ui_->TabSheet2, ui_->Button2, &TForm1::Button2Click,
-       {Formula::kProfileThickness, ui_->Edit3, ui_->ComboBox1, ui_->Edit4, ui_->ComboBox2, ui_->Edit5}},
-      {ui_->TabSheet5, ui_->Button3, &TForm1::Button3Click,
-       {Formula::kReynolds, ui_->Edit6, ui_->ComboBox4, ui_->Edit7, ui_->ComboBox3, ui_->Edit8}},
-  }};
+  BindPages();
   setFixedSize(kClientWidth, kClientHeight);
   CentreOnPrimaryScreen();
 
@@ -93,14 +85,52 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+namespace {
+
+// Each formula page's click handler, by the name of the button that runs it.
+constexpr std::pair<std::string_view, void (TForm1::*)()> kClickHandlers[] = {
+    {"Button1", &TForm1::Button1Click},
+    {"Button2", &TForm1::Button2Click},
+    {"Button3", &TForm1::Button3Click},
+};
+
+QString NameOf(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
+
+}  // namespace
+
+void TForm1::BindPages() {
+  // A layout that has drifted from the page table would compute with the wrong units: stop at once.
+  QStringList mismatches = kolibra::pages::LayoutMismatches(*this);
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    const kolibra::pages::PageSpec& spec = kolibra::pages::kPages[i];
+    const auto* handler = std::find_if(std::begin(kClickHandlers), std::end(kClickHandlers),
+                                       [&spec](const auto& entry) { return entry.first == spec.button; });
+    if (handler == std::end(kClickHandlers)) {
+      mismatches << QStringLiteral("no click handler for %1").arg(NameOf(spec.button));
+      continue;
+    }
+    pages_[i] = {findChild<QWidget*>(NameOf(spec.sheet)), findChild<QPushButton*>(NameOf(spec.button)), handler->second,
+                 kolibra::pages::ControlsOf(*this, spec)};
+  }
+  if (!mismatches.isEmpty()) {
+    qFatal("The window's layout differs from its page table: %s", qPrintable(mismatches.join(QStringLiteral("; "))));
+  }
+}
+
 void TForm1::FormCreate() {
   ui_->PageControl1->setCurrentIndex(0);
   ui_->PageControl2->setCurrentIndex(0);
 }
 
-void TForm1::Button1Click() { kolibra::pages::Calculate(pages_[0].controls, settings_); }
-void TForm1::Button2Click() { kolibra::pages::Calculate(pages_[1].controls, settings_); }
-void TForm1::Button3Click() { kolibra::pages::Calculate(pages_[2].controls, settings_); }
+void TForm1::Button1Click() { CalculatePageOfButton(ui_->Button1); }
+void TForm1::Button2Click() { CalculatePageOfButton(ui_->Button2); }
+void TForm1::Button3Click() { CalculatePageOfButton(ui_->Button3); }
+
+void TForm1::CalculatePageOfButton(const QPushButton* button) {
+  for (const FormulaPage& page : pages_) {
+    if (page.button == button) kolibra::pages::Calculate(page.controls, settings_);
+  }
+}
 
 const TForm1::FormulaPage* TForm1::PageOf(const QWidget* control) const {
   for (const QWidget* w = control; w && w != this; w = w->parentWidget()) {
@@ -133,8 +163,7 @@ int TForm1::ShownPage() const {
 
 void TForm1::FocusShownPage() {
   QLineEdit* entry = pages_[static_cast<std::size_t>(ShownPage())].firstEntry();
-  entry->setFocus(Qt::TabFocusReason);
-  entry->selectAll();  // also when it had the focus already and receives no focus event
+  kolibra::pages::FocusWithTextSelected(*entry, Qt::TabFocusReason);
 }
 
 void TForm1::StepPage(int step) {
@@ -174,15 +203,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   // An entry field that receives the focus selects its whole text; a mouse click places the
-  // caret as usual. Deferred, so that it runs after the field's own focus handling.
+  // caret as usual. Selected here, before the field's own focus handling, which keeps a selection
+  // (and itself selects everything only for Tab): the focus tests of tform1_test and
+  // keyboard_access_test fail should a later Qt clear it there.
   if (event->type() == QEvent::FocusIn) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) {
-      if (auto* field = qobject_cast<QLineEdit*>(watched)) {
-        QTimer::singleShot(0, field, [field] {
-          if (field->hasFocus()) field->selectAll();
-        });
-      }
+      if (auto* field = qobject_cast<QLineEdit*>(watched)) kolibra::pages::FocusWithTextSelected(*field, reason);
     }
   }
   return QWidget::eventFilter(watched, event);

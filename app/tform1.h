@@ -36,9 +36,11 @@ class TForm1 : public QWidget {
     kolibra::pages::PageControls controls;
     QLineEdit* firstEntry() const { return controls.first; }
   };
-  // The formula pages in reading order: "Minimal-ReZahl", "Flächenbelastung und Profildicke",
-  // "Re-Zahl berechnen". Every wiring of the pages goes through this table.
-  const std::array<FormulaPage, 3>& formulaPages() const { return pages_; }
+  using FormulaPages = std::array<FormulaPage, kolibra::pages::kPages.size()>;
+  // The formula pages in reading order, one for each row of kolibra::pages::kPages: "Minimal-ReZahl",
+  // "Flächenbelastung und Profildicke", "Re-Zahl berechnen". Every wiring of the pages goes
+  // through this table.
+  const FormulaPages& formulaPages() const { return pages_; }
   // The formula page that holds `control`, or null.
   const FormulaPage* PageOf(const QWidget* control) const;
 
@@ -60,6 +62,8 @@ class TForm1 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Finds each row's controls by the names of the page table, after checking the layout against it.
+  void BindPages();
   void CentreOnPrimaryScreen();
   // Runs the calculation of the page that holds `control`, as its button does; false when the
   // control is on no formula page.
@@ -68,8 +72,9 @@ class TForm1 : public QWidget {
   int ShownPage() const;
   void FocusShownPage();
   void StepPage(int step);
+  void CalculatePageOfButton(const QPushButton* button);
 
   std::unique_ptr<Ui::TForm1> ui_;
-  std::array<FormulaPage, 3> pages_;
+  FormulaPages pages_;
   kolibra::entry::RegionalSettings settings_;
 };

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,15 @@ namespace kolibra::bench {
 
 class Collector : public benchmark::ConsoleReporter {
  public:
+  // Runs the registered benchmarks, as far as the command line's flags select them.
+  void RunAll(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    SetOutputStream(&std::cerr);
+    SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(this);
+    benchmark::Shutdown();
+  }
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (const auto rate = run.counters.find("items_per_second"); rate != run.counters.end()) {

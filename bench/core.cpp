@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <map>
 #include <random>
 #include <string>
@@ -201,12 +200,8 @@ int main(int argc, char* argv[]) {
                                  format.decimals);
   }
 
-  benchmark::Initialize(&argc, argv);
   kolibra::bench::Collector collector;
-  collector.SetOutputStream(&std::cerr);
-  collector.SetErrorStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&collector);
-  benchmark::Shutdown();
+  collector.RunAll(argc, argv);
 
   using kolibra::bench::Fixed;
   for (const std::string& kind : kinds) {

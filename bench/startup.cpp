@@ -30,8 +30,6 @@
 
 #include "bench/table.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -150,7 +148,7 @@ class Harness {
     runtime_dir = runtime;
     environment_.push_back("XDG_RUNTIME_DIR=" + runtime_dir);
     environment_.push_back("DISPLAY=" + display);
-    environment_.push_back("QT_QPA_PLATFORM=xcb");
+    environment_.emplace_back("QT_QPA_PLATFORM=xcb");
   }
   ~Harness() {
     xcb_disconnect(connection_);

@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <iostream>
 #include <map>
 #include <random>
 #include <string>
@@ -15,13 +13,11 @@
 #include "bench/collector.h"
 #include "bench/table.h"
 #include "fp/x87.h"
-
-#if !defined(__x86_64__)
-#error "the FPU to compare with is the x87 of x86-64"
-#endif
+#include "tests/support/native_x87.h"
 
 namespace {
 
+using kolibra::fp::Native;
 using kolibra::fp::X87;
 
 constexpr std::size_t kPairs = 4096;
@@ -30,13 +26,6 @@ struct Operands {
   std::vector<X87> soft_a, soft_b;
   std::vector<long double> native_a, native_b;
 };
-
-long double Native(X87 x) {
-  long double value = 0;
-  std::memcpy(&value, &x.significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&value) + 8, &x.sign_exponent, 2);
-  return value;
-}
 
 // Positive values as the formulas see them: doubles from 1e-6 to 1e6, widened.
 const Operands& AllOperands() {
@@ -113,12 +102,8 @@ int main(int argc, char* argv[]) {
   benchmark::RegisterBenchmark("Native/round to int64", BM_Native<std::int64_t (*)(long double, long double)>,
                                [](long double a, long double b) { return NativeToInt64(a * b); });
 
-  benchmark::Initialize(&argc, argv);
   kolibra::bench::Collector collector;
-  collector.SetOutputStream(&std::cerr);
-  collector.SetErrorStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&collector);
-  benchmark::Shutdown();
+  collector.RunAll(argc, argv);
 
   using kolibra::bench::Fixed;
   for (const std::string name : names) {

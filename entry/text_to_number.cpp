@@ -51,14 +51,15 @@ struct Decimal {
 
 // The smallest magnitude that overflows the x87 extended format when rounded to nearest:
 // 2^16384 - 2^16319, halfway between the largest finite value and 2^16384, where the tie goes to
-// the even 2^16384. It has 4933 decimal digits, the last one not 0; these are the leading ones,
-// more than a text of kMaxLength characters can hold.
+// the even 2^16384. It has 4933 decimal digits, the last one not 0; these are the leading ones a
+// text can reach. A number this large needs an exponent of four digits after its "e", so a text of
+// kMaxLength characters holds at most kMaxLength - 5 significant digits.
 constexpr std::string_view kExtendedOverflowDigits =
     "1189731495357231765053511589829488667966254004695567218956499277562499181851727204760449"
     "4429045704613843305676461674432866625552674894879302363251360976543423772324175364890803"
-    "6202958495124648560574092817813661123067421904850038181180520787720310726881239888580817";
+    "62029584951246485605740928178136611230674219048500381811805207877203107268";
 constexpr long long kExtendedOverflowLead = 4932;  // power of ten of its leading digit
-static_assert(kExtendedOverflowDigits.size() > kMaxLength);
+static_assert(kExtendedOverflowDigits.size() == kMaxLength - 5);
 
 // Whether digits × 10^(lead - digits + 1), with a nonzero leading digit and the trailing zeros
 // dropped, is at or beyond the threshold: an exact comparison of decimal digits.
@@ -95,10 +96,11 @@ std::optional<double> Convert(Decimal& number) {
 
 bool IsMark(char c) { return c == '.' || c == ','; }
 
-// The common case in one call: a plain decimal ("-12.5", "3,75", "1e-7") that from_chars reads
-// whole and in range. from_chars is correctly rounded, so it gives the same double as the digits
-// and exponent built below would; for anything else (a "+", no mantissa digit, a clamped or
-// out-of-range exponent, a second mark) it declines and the full reading decides.
+// The common case in one call: a plain decimal ("-12.5", "+3,75", "1e-7") that from_chars reads
+// whole and in range, once a leading "+" (which from_chars does not take) is dropped. from_chars
+// is correctly rounded, so it gives the same double as the digits and exponent built below would;
+// for anything else (no mantissa digit, a clamped or out-of-range exponent, a second mark) it
+// declines and the full reading decides.
 std::optional<double> ReadPlain(std::string_view rest) {
   std::size_t pos = rest.front() == '+' || rest.front() == '-' ? 1 : 0;
   if (pos == rest.size() || !(IsDigit(rest[pos]) || IsMark(rest[pos]))) return std::nullopt;  // no words
@@ -121,19 +123,19 @@ std::optional<double> ReadPlain(std::string_view rest) {
 
 }  // namespace
 
-std::optional<double> TextToNumber(std::string_view input, char thousands_separator) {
+std::optional<double> TextToNumber(std::string_view text, char thousands_separator) {
   // Read in place, not on a rewritten copy: once every "." has become ",", a "." separator finds
   // nothing, and a "," separator is not searched for. The first mark, "." or ",", is then the
   // decimal point; a further one would be left a "," that the grammar has no place for.
   if (thousands_separator != ',' && thousands_separator != '.' &&
-      input.find(thousands_separator) != std::string_view::npos) {
+      text.find(thousands_separator) != std::string_view::npos) {
     return std::nullopt;
   }
   std::size_t begin = 0;
-  std::size_t end = input.size();
-  while (begin < end && static_cast<unsigned char>(input[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(input[end - 1]) <= 32) --end;
-  const std::string_view rest = input.substr(begin, end - begin);
+  std::size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  const std::string_view rest = text.substr(begin, end - begin);
   if (rest.size() > kMaxLength) return std::nullopt;
 
   if (rest.empty()) return std::nullopt;

@@ -7,6 +7,7 @@
 // any compiler's long double and whatever a loaded library does to the floating-point environment.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <stdexcept>
 
@@ -37,8 +38,8 @@ class Extended {
  public:
   // Widening is exact and meant to be implicit; a signalling NaN is quieted without a fault, as
   // the FPU's load does before the first checked operation.
-  Extended(double value) : bits_(X87FromDouble(value).value) {}  // NOLINT
-  explicit constexpr Extended(X87 bits) : bits_(bits) {}
+  Extended(double value) : bits_(X87FromDouble(value).value) {}  // NOLINT(google-explicit-constructor)
+  explicit constexpr Extended(X87 bits) : bits_(bits) { assert(X87IsCanonical(bits)); }
   constexpr X87 bits() const { return bits_; }
 
   friend Extended operator+(Extended a, Extended b);

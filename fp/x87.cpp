@@ -9,11 +9,26 @@ namespace {
 
 __extension__ using U128 = unsigned __int128;
 
+// The extended format's fields.
+constexpr unsigned kSignBit = 0x8000u;  // of sign_exponent
 constexpr int kBias = 16383;
 constexpr int kMaxExponent = 0x7FFF;
 constexpr std::uint64_t kIntegerBit = 0x8000000000000000u;
 constexpr std::uint64_t kQuietBit = 0x4000000000000000u;
 constexpr std::uint64_t kHalf = 0x8000000000000000u;  // of the 64 bits below the significand
+
+// The double's fields, and how its 53 significant bits sit in the top of a 64-bit significand.
+constexpr int kDoubleBias = 1023;
+constexpr int kDoubleMaxExponent = 0x7FF;
+constexpr int kDoubleFractionBits = 52;
+constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kDoubleFractionMask = (std::uint64_t{1} << kDoubleFractionBits) - 1;
+constexpr std::uint64_t kDoubleInfinity = static_cast<std::uint64_t>(kDoubleMaxExponent) << kDoubleFractionBits;
+constexpr int kDoubleDroppedBits = 64 - (kDoubleFractionBits + 1);  // below the double's last place
+constexpr std::uint64_t kDoubleDroppedMask = (std::uint64_t{1} << kDoubleDroppedBits) - 1;
+constexpr std::uint64_t kDoubleHalf = std::uint64_t{1} << (kDoubleDroppedBits - 1);
+// The x87 exponent field of 2^-1022 × 2^-11: a double's denormal fraction shifted up by the dropped bits.
+constexpr int kDoubleDenormalField = kBias - kDoubleBias + 1;
 
 enum class Kind { kZero, kFinite, kInfinity, kNan };
 
@@ -26,7 +41,7 @@ struct Unpacked {
   std::uint64_t significand = 0;
 };
 
-bool IsNegative(X87 x) { return (x.sign_exponent & 0x8000u) != 0; }
+bool IsNegative(X87 x) { return (x.sign_exponent & kSignBit) != 0; }
 int ExponentField(X87 x) { return x.sign_exponent & kMaxExponent; }
 bool IsNan(X87 x) { return ExponentField(x) == kMaxExponent && (x.significand << 1) != 0; }
 bool IsSignalling(X87 x) { return IsNan(x) && (x.significand & kQuietBit) == 0; }
@@ -48,7 +63,7 @@ Unpacked Unpack(X87 x) {
 }
 
 X87 Pack(bool negative, int field, std::uint64_t significand) {
-  return X87{static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | static_cast<unsigned>(field)), significand};
+  return X87{static_cast<std::uint16_t>((negative ? kSignBit : 0u) | static_cast<unsigned>(field)), significand};
 }
 X87 Zero(bool negative) { return Pack(negative, 0, 0); }
 X87 Infinity(bool negative) { return Pack(negative, kMaxExponent, kIntegerBit); }
@@ -124,6 +139,43 @@ U128 ShiftRightJam(U128 x, int shift) {
   return (x >> shift) | (lost != 0 ? 1 : 0);
 }
 
+// x >> shift for a shift of at least 1, with every bit shifted out folded into the lowest bit.
+std::uint64_t ShiftRightJam64(std::uint64_t x, int shift) {
+  if (shift >= 64) return x != 0 ? 1 : 0;
+  return (x >> shift) | ((x << (64 - shift)) != 0 ? 1 : 0);
+}
+
+X87Result<double> DoubleOverflow(std::uint64_t sign) {
+  return {std::bit_cast<double>(sign | kDoubleInfinity), kX87Overflow | kX87Inexact};
+}
+
+// Rounds sign × significand × 2^(exponent - kDoubleBias - 63) to a double, with the top bit of
+// `significand` set; any bits below it may have been folded into its lowest bit.
+X87Result<double> RoundToDouble(bool negative, int exponent, std::uint64_t significand) {
+  const std::uint64_t sign = negative ? kDoubleSignBit : 0u;
+  if (exponent >= kDoubleMaxExponent) [[unlikely]] return DoubleOverflow(sign);
+  unsigned underflow = 0;  // raised with inexact only
+  if (exponent <= 0) [[unlikely]] {
+    // Tiny after rounding: even with an unbounded exponent the rounded value stays below the
+    // smallest normal, unless it carries into the next binade from exponent 0.
+    if (exponent != 0 || significand < ~(kDoubleHalf - 1)) underflow = kX87Underflow;
+    significand = ShiftRightJam64(significand, 1 - exponent);
+    exponent = 1;  // a denormal: the same scale as the smallest normal, the top bit clear
+  }
+  const std::uint64_t dropped = significand & kDoubleDroppedMask;
+  std::uint64_t rounded = significand >> kDoubleDroppedBits;
+  unsigned flags = 0;
+  if (dropped != 0) {
+    flags = kX87Inexact | underflow;
+    if (dropped > kDoubleHalf || (dropped == kDoubleHalf && (rounded & 1u) != 0)) ++rounded;
+  }
+  // The integer bit adds one to the exponent field, as does a carry out of the fraction; a
+  // denormal's integer bit is clear, its field 0.
+  const std::uint64_t magnitude = (static_cast<std::uint64_t>(exponent - 1) << kDoubleFractionBits) + rounded;
+  if (magnitude >= kDoubleInfinity) [[unlikely]] return DoubleOverflow(sign);
+  return {std::bit_cast<double>(sign | magnitude), flags};
+}
+
 // |a| + |b| or |a| - |b| of finite nonzero operands, with the result's sign as IEEE gives it.
 X87Result<X87> AddFinite(const Unpacked& a, const Unpacked& b, bool subtract) {
   const bool b_negative = b.negative != subtract;
@@ -166,7 +218,7 @@ X87Result<X87> AddOrSubtract(X87 a, X87 b, bool subtract) {
   }
   // A zero beside a finite value leaves it as it is: exact, also for a denormal.
   if (ub.kind == Kind::kZero) return {a, 0};
-  if (ua.kind == Kind::kZero) return {X87{static_cast<std::uint16_t>(b.sign_exponent ^ (subtract ? 0x8000u : 0u)), b.significand}, 0};
+  if (ua.kind == Kind::kZero) return {X87{static_cast<std::uint16_t>(b.sign_exponent ^ (subtract ? kSignBit : 0u)), b.significand}, 0};
   return AddFinite(ua, ub, subtract);
 }
 
@@ -186,20 +238,20 @@ std::uint64_t RootOf64(std::uint64_t x) {
 
 X87Result<X87> X87FromDouble(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  const int field = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFFu;
-  if (field == 0x7FF) {
+  const bool negative = (bits & kDoubleSignBit) != 0;
+  const int field = static_cast<int>((bits >> kDoubleFractionBits) & kDoubleMaxExponent);
+  const std::uint64_t fraction = bits & kDoubleFractionMask;
+  if (field == kDoubleMaxExponent) {
     if (fraction == 0) return {Infinity(negative), 0};
-    const X87 nan = Pack(negative, kMaxExponent, kIntegerBit | (fraction << 11));
+    const X87 nan = Pack(negative, kMaxExponent, kIntegerBit | (fraction << kDoubleDroppedBits));
     return {Quieted(nan), IsSignalling(nan) ? kX87Invalid : 0u};
   }
   if (field == 0) {
     if (fraction == 0) return {Zero(negative), 0};
-    const int shift = std::countl_zero(fraction);  // at least 12
-    return {Pack(negative, 0x3C01 - (shift - 11), fraction << shift), 0};
+    const int shift = std::countl_zero(fraction);  // more than kDoubleDroppedBits
+    return {Pack(negative, kDoubleDenormalField - (shift - kDoubleDroppedBits), fraction << shift), 0};
   }
-  return {Pack(negative, field - 1023 + kBias, kIntegerBit | (fraction << 11)), 0};
+  return {Pack(negative, field - kDoubleBias + kBias, kIntegerBit | (fraction << kDoubleDroppedBits)), 0};
 }
 
 X87Result<X87> X87Add(X87 a, X87 b) { return AddOrSubtract(a, b, false); }
@@ -241,13 +293,12 @@ X87Result<X87> X87Divide(X87 a, X87 b) {
   const U128 dividend = static_cast<U128>(ua.significand) << (at_least_one ? 63 : 64);
   const auto quotient = static_cast<std::uint64_t>(dividend / ub.significand);
   const auto remainder = static_cast<std::uint64_t>(dividend % ub.significand);
-  // The remainder against half the divisor: above, exactly half, below but not zero, zero.
-  const U128 twice = static_cast<U128>(remainder) << 1;
+  // The remainder against half the divisor: above, below but not zero, zero. Never exactly half:
+  // that would make the exact quotient a 65-bit odd number times a power of two, and so the
+  // dividend's significand a multiple of the divisor's odd factor of at least 2^64 + 1.
   std::uint64_t extra = 0;
-  if (twice > ub.significand) {
+  if ((static_cast<U128>(remainder) << 1) > ub.significand) {
     extra = kHalf | 1u;
-  } else if (twice == ub.significand) {
-    extra = kHalf;
   } else if (remainder != 0) {
     extra = 1;
   }
@@ -288,57 +339,23 @@ X87Result<X87> X87Sqrt(X87 a) {
 }
 
 X87Result<double> X87ToDouble(X87 value) {
-  const std::uint64_t sign = IsNegative(value) ? 0x8000000000000000u : 0u;
+  const std::uint64_t sign = IsNegative(value) ? kDoubleSignBit : 0u;
   if (IsNan(value)) {
-    const std::uint64_t payload = (value.significand | kQuietBit) << 1 >> 12;
-    return {std::bit_cast<double>(sign | 0x7FF0000000000000u | payload), IsSignalling(value) ? kX87Invalid : 0u};
+    // The top of the payload, below the integer bit.
+    const std::uint64_t payload = ((value.significand | kQuietBit) & ~kIntegerBit) >> kDoubleDroppedBits;
+    return {std::bit_cast<double>(sign | kDoubleInfinity | payload), IsSignalling(value) ? kX87Invalid : 0u};
   }
   const Unpacked u = Unpack(value);
-  if (u.kind == Kind::kInfinity) return {std::bit_cast<double>(sign | 0x7FF0000000000000u), 0};
+  if (u.kind == Kind::kInfinity) return {std::bit_cast<double>(sign | kDoubleInfinity), 0};
   if (u.kind == Kind::kZero) return {std::bit_cast<double>(sign), 0};
-  unsigned flags = 0;
-  int exponent = u.exponent - kBias + 1023;  // of the double, for the integer bit
-  std::uint64_t significand = u.significand;
-  if (exponent <= 0) {
-    // Tiny after rounding unless it rounds up from exponent 0 into the smallest normal.
-    const bool carries = exponent == 0 && (significand >> 10) == 0x3FFFFFFFFFFFFFu;
-    const int shift = 1 - exponent;
-    std::uint64_t lost = 0;
-    if (shift >= 64) {
-      lost = significand;
-      significand = 0;
-    } else {
-      lost = significand << (64 - shift);
-      significand >>= shift;
-    }
-    // Fold what fell off into the lowest bit; it only counts as "more than nothing".
-    if (lost != 0) significand |= 1;
-    const std::uint64_t low = significand & 0x7FF;
-    if (low != 0) {
-      flags |= kX87Inexact;
-      if (!carries) flags |= kX87Underflow;
-    }
-    std::uint64_t fraction = significand >> 11;
-    if (low > 0x400 || (low == 0x400 && (fraction & 1u) != 0)) ++fraction;
-    // A carry into bit 52 gives the smallest normal's encoding by itself.
-    return {std::bit_cast<double>(sign | fraction), flags};
-  }
-  const std::uint64_t low = significand & 0x7FF;
-  std::uint64_t rounded = significand >> 11;  // 53 bits, the integer bit included
-  if (low != 0) flags |= kX87Inexact;
-  if (low > 0x400 || (low == 0x400 && (rounded & 1u) != 0)) {
-    if (++rounded == (std::uint64_t{1} << 53)) {
-      rounded >>= 1;
-      ++exponent;
-    }
-  }
-  if (exponent >= 0x7FF) return {std::bit_cast<double>(sign | 0x7FF0000000000000u), kX87Overflow | kX87Inexact};
-  const std::uint64_t bits = sign | (static_cast<std::uint64_t>(exponent) << 52) | (rounded & 0xFFFFFFFFFFFFFu);
-  return {std::bit_cast<double>(bits), flags};
+  return RoundToDouble(u.negative, u.exponent - kBias + kDoubleBias, u.significand);
 }
 
 X87Result<std::int64_t> X87ToInt64(X87 value) {
+  // What the FPU stores for an invalid operand; the same bits as the most negative value, -2^63.
   constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMostNegative = std::numeric_limits<std::int64_t>::min();
+  constexpr std::uint64_t kTwoTo63 = std::uint64_t{1} << 63;
   const Unpacked u = Unpack(value);
   if (u.kind == Kind::kNan || u.kind == Kind::kInfinity) return {kIndefinite, kX87Invalid};
   if (u.kind == Kind::kZero) return {0, 0};
@@ -353,15 +370,14 @@ X87Result<std::int64_t> X87ToInt64(X87 value) {
     whole = shift == 0 ? u.significand : u.significand >> shift;
     fraction = shift == 0 ? 0 : u.significand << (64 - shift);
   }
-  if (fraction > kHalf || (fraction == kHalf && (whole & 1u) != 0)) {
-    if (++whole == 0) return {kIndefinite, kX87Invalid};
-  }
-  const std::uint64_t limit = u.negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+  // Cannot wrap: `whole` reaches 2^63 only with e = 63, where nothing lies below the point.
+  if (fraction > kHalf || (fraction == kHalf && (whole & 1u) != 0)) ++whole;
+  const std::uint64_t limit = u.negative ? kTwoTo63 : kTwoTo63 - 1;
   if (whole > limit) return {kIndefinite, kX87Invalid};
   const unsigned flags = fraction != 0 ? kX87Inexact : 0u;
-  const std::int64_t magnitude = static_cast<std::int64_t>(whole & ~(std::uint64_t{1} << 63));
-  if (u.negative) return {whole == (std::uint64_t{1} << 63) ? kIndefinite : -magnitude, flags};
-  return {magnitude, flags};
+  if (whole == kTwoTo63) return {kMostNegative, flags};
+  const auto magnitude = static_cast<std::int64_t>(whole);
+  return {u.negative ? -magnitude : magnitude, flags};
 }
 
 }  // namespace kolibra::fp

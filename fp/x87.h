@@ -6,7 +6,8 @@
 // is the explicit integer bit. Operations accept and return canonical encodings only: normals
 // with the integer bit set, denormals (exponent 0, integer bit clear), zeros, infinities
 // (exponent 0x7FFF, significand 0x8000000000000000) and NaNs (exponent 0x7FFF, integer bit set,
-// bit 62 set for a quiet NaN). Nothing here touches the floating-point environment.
+// bit 62 set for a quiet NaN); X87IsCanonical tells them apart from the rest, and debug builds
+// check it where a value enters Extended. Nothing here touches the floating-point environment.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,13 @@ struct X87 {
 
   friend bool operator==(const X87&, const X87&) = default;
 };
+
+// The integer bit is set exactly where the exponent field is not 0: no pseudo-denormals,
+// unnormals, pseudo-infinities or pseudo-NaNs, which the FPU treats apart or rejects.
+constexpr bool X87IsCanonical(X87 x) {
+  const bool integer_bit = (x.significand >> 63) != 0;
+  return (x.sign_exponent & 0x7FFFu) == 0 ? !integer_bit : integer_bit;
+}
 
 // The exception flags an operation raises, as the x87 status word would collect them. With the
 // underflow exception masked, underflow is raised only for a result that is tiny after rounding

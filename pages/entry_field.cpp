@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <algorithm>
 
 #include "entry/text_to_number.h"
@@ -29,11 +28,15 @@ qsizetype EditSize(QStringView before, QStringView after, qsizetype selected) {
 // the budget.
 class UndoBudget : public QObject {
  public:
-  explicit UndoBudget(QLineEdit& field) : QObject(&field), field_(field), text_(field.text()) {
+  explicit UndoBudget(QLineEdit& field)
+      : QObject(&field), field_(field), text_(field.text()), selected_(field.selectionLength()) {
     connect(&field, &QLineEdit::textChanged, this, &UndoBudget::Changed);
-    // Announced after the text change that removes a selection: the count still holds the
-    // selection the change replaced.
-    connect(&field, &QLineEdit::selectionChanged, this, [this] { selected_ = field_.selectionLength(); });
+    // Qt does not say whether an edit that replaces a selection announces the new text or the
+    // lost selection first. A selection is taken as the one an edit replaces only while the text
+    // is still the one last weighed, so either order counts the replaced selection.
+    connect(&field, &QLineEdit::selectionChanged, this, [this] {
+      if (field_.text() == text_) selected_ = field_.selectionLength();
+    });
   }
 
  private:
@@ -41,10 +44,12 @@ class UndoBudget : public QObject {
     // No undo step left means the history was just cleared (the text was set, not edited).
     weight_ = field_.isUndoAvailable() ? weight_ + EditSize(text_, text, selected_) : 0;
     text_ = text;
+    selected_ = field_.selectionLength();
     if (weight_ > kUndoBudget && !restart_pending_) {
       restart_pending_ = true;
-      // Once the edit in progress has finished inside the field.
-      QTimer::singleShot(0, this, &UndoBudget::Restart);
+      // Queued, so that it runs once the edit in progress has finished inside the field and
+      // control is back in the event loop.
+      QMetaObject::invokeMethod(this, &UndoBudget::Restart, Qt::QueuedConnection);
     }
   }
 
@@ -54,7 +59,8 @@ class UndoBudget : public QObject {
     const int cursor = field_.cursorPosition();
     const int start = field_.selectionStart();
     const int length = field_.selectionLength();
-    // Setting the same text clears the history and announces no change.
+    // Setting the text clears the undo history (as QLineEdit documents); should it announce the
+    // unchanged text, Changed finds no undo step and the weight stays 0.
     field_.setText(field_.text());
     if (start < 0 || length == 0) {
       field_.setCursorPosition(cursor);
@@ -95,7 +101,11 @@ void RejectEntry(QLineEdit& field) {
   box.exec();
   // The main window gets the keyboard back from the closed box before the field takes the focus.
   field.window()->activateWindow();
-  field.setFocus(Qt::OtherFocusReason);
+  FocusWithTextSelected(field, Qt::OtherFocusReason);
+}
+
+void FocusWithTextSelected(QLineEdit& field, Qt::FocusReason reason) {
+  if (!field.hasFocus()) field.setFocus(reason);
   field.selectAll();
 }
 

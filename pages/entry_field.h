@@ -1,6 +1,7 @@
 // Entry with rejection: how every page reads a number from one of its entry fields.
 #pragma once
 
+#include <Qt>
 #include <optional>
 
 #include "entry/regional_settings.h"
@@ -19,6 +20,11 @@ std::optional<double> ReadEntry(QLineEdit& field, const entry::RegionalSettings&
 
 // The rejection behaviour alone: the message box, then focus and selection on `field`.
 void RejectEntry(QLineEdit& field);
+
+// Gives `field` the keyboard focus with its whole text selected, ready to be typed over: the one
+// way the window selects a field's text, whether the focus arrives by the keyboard, by a page
+// switch or after a rejection. Also when the field had the focus already and gets no focus event.
+void FocusWithTextSelected(QLineEdit& field, Qt::FocusReason reason);
 
 // Keeps the undo history of `field` bounded. A line edit keeps every character it ever removed or
 // inserted for undo; once the edits since the history began weigh more than kUndoBudget

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "entry/display.h"
 #include "formulas/min_re.h"
@@ -12,61 +13,97 @@
 namespace kolibra::pages {
 namespace {
 
-double ProfileThicknessOf(double area, int area_index, double mass, int mass_index) {
-  return formulas::ProfileThickness(area, AreaUnitAt(area_index), mass, MassUnitAt(mass_index));
+QString NameOf(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
+
+template <typename Control>
+Control* Find(const QWidget& window, std::string_view name) {
+  return name.empty() ? nullptr : window.findChild<Control*>(NameOf(name));
 }
 
-double ReynoldsNumberOf(double chord, int chord_index, double speed, int speed_index) {
-  return formulas::ReynoldsNumber(chord, ChordUnitAt(chord_index), speed, SpeedUnitAt(speed_index));
+template <typename Unit>
+Unit UnitOf(const UnitBox* box, int index) {
+  return std::get<Unit>(box->At(index));
 }
 
-// The pages with two entries and a fixed-point result differ only in formula and format.
-void CalculateTwoInputs(const PageControls& page, double (*formula)(double, int, double, int), DisplayFormat format,
-                        const entry::RegionalSettings& settings) {
-  const auto first = ReadEntry(*page.first, settings);
-  if (!first) return;
-  const auto second = ReadEntry(*page.second, settings);
-  if (!second) return;
-  const double result = formula(*first, page.first_unit->currentIndex(), *second, page.second_unit->currentIndex());
-  page.result->setText(QString::fromStdString(
-      entry::FormatFixed(result, format.decimals, format.width, settings.decimal_separator)));
+void CheckBox(const QWidget& window, const UnitBox& box, QStringList& mismatches) {
+  const auto* combo = Find<QComboBox>(window, box.name);
+  if (!combo) {
+    mismatches << QStringLiteral("no unit box %1").arg(NameOf(box.name));
+    return;
+  }
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  QStringList expected;
+  for (const UnitItem& item : box.items) expected << NameOf(item.text);
+  if (items != expected) {
+    mismatches << QStringLiteral("%1 holds \"%2\", the page table \"%3\"")
+                      .arg(NameOf(box.name), items.join(QStringLiteral("\", \"")),
+                           expected.join(QStringLiteral("\", \"")));
+  }
 }
 
 }  // namespace
 
-formulas::AreaUnit AreaUnitAt(int index) {
+std::string ResultText(const PageSpec& page, double first, int first_unit, double second, int second_unit,
+                       char decimal_separator) {
   using formulas::AreaUnit;
-  if (index == 0) return AreaUnit::kSquareMillimetres;
-  if (index == 2) return AreaUnit::kSquareMetres;
-  return AreaUnit::kSquareDecimetres;
+  using formulas::ChordUnit;
+  using formulas::MassUnit;
+  using formulas::SpeedUnit;
+  double result = 0;
+  switch (page.formula) {
+    case Formula::kMinRe: return entry::FormatWhole(formulas::MinReEstimate(first));
+    case Formula::kProfileThickness:
+      result = formulas::ProfileThickness(first, UnitOf<AreaUnit>(page.first_unit, first_unit), second,
+                                          UnitOf<MassUnit>(page.second_unit, second_unit));
+      break;
+    case Formula::kReynolds:
+      result = formulas::ReynoldsNumber(first, UnitOf<ChordUnit>(page.first_unit, first_unit), second,
+                                        UnitOf<SpeedUnit>(page.second_unit, second_unit));
+      break;
+  }
+  const DisplayFormat format = page.format.value_or(DisplayFormat{0, 0});
+  return entry::FormatFixed(result, format.decimals, format.width, decimal_separator);
 }
 
-formulas::MassUnit MassUnitAt(int index) {
-  return index == 1 ? formulas::MassUnit::kKilograms : formulas::MassUnit::kGrams;
+PageControls ControlsOf(const QWidget& window, const PageSpec& spec) {
+  return {&spec,
+          Find<QLineEdit>(window, spec.first),
+          spec.first_unit ? Find<QComboBox>(window, spec.first_unit->name) : nullptr,
+          Find<QLineEdit>(window, spec.second),
+          spec.second_unit ? Find<QComboBox>(window, spec.second_unit->name) : nullptr,
+          Find<QLineEdit>(window, spec.result)};
 }
 
-formulas::ChordUnit ChordUnitAt(int index) {
-  return index == 0 ? formulas::ChordUnit::kMillimetres : formulas::ChordUnit::kMetres;
-}
-
-formulas::SpeedUnit SpeedUnitAt(int index) {
-  return index == 1 ? formulas::SpeedUnit::kKilometresPerHour : formulas::SpeedUnit::kMetresPerSecond;
+QStringList LayoutMismatches(const QWidget& window) {
+  QStringList mismatches;
+  for (const PageSpec& page : kPages) {
+    if (!Find<QWidget>(window, page.sheet)) mismatches << QStringLiteral("no page %1").arg(NameOf(page.sheet));
+    for (const std::string_view entry : {page.first, page.second, page.result}) {
+      if (!entry.empty() && !Find<QLineEdit>(window, entry))
+        mismatches << QStringLiteral("no entry field %1").arg(NameOf(entry));
+    }
+    if (!Find<QPushButton>(window, page.button)) mismatches << QStringLiteral("no button %1").arg(NameOf(page.button));
+    for (const UnitBox* box : {page.first_unit, page.second_unit}) {
+      if (box) CheckBox(window, *box, mismatches);
+    }
+  }
+  return mismatches;
 }
 
 void Calculate(const PageControls& page, const entry::RegionalSettings& settings) {
-  switch (page.formula) {
-    case Formula::kMinRe:
-      if (const auto thickness = ReadEntry(*page.first, settings)) {
-        page.result->setText(QString::fromStdString(entry::FormatWhole(formulas::MinReEstimate(*thickness))));
-      }
-      return;
-    case Formula::kProfileThickness:
-      CalculateTwoInputs(page, ProfileThicknessOf, kTwoDecimalsWidth5, settings);
-      return;
-    case Formula::kReynolds:
-      CalculateTwoInputs(page, ReynoldsNumberOf, kNoDecimalsWidth8, settings);
-      return;
+  const auto first = ReadEntry(*page.first, settings);
+  if (!first) return;
+  double second = 0;
+  if (page.second) {
+    const auto read = ReadEntry(*page.second, settings);
+    if (!read) return;
+    second = *read;
   }
+  const int first_unit = page.first_unit ? page.first_unit->currentIndex() : -1;
+  const int second_unit = page.second_unit ? page.second_unit->currentIndex() : -1;
+  page.result->setText(QString::fromStdString(
+      ResultText(*page.spec, *first, first_unit, second, second_unit, settings.decimal_separator)));
 }
 
 }  // namespace kolibra::pages

@@ -8,8 +8,9 @@
 namespace kolibra::pages {
 
 // The locale the user's environment names for numbers: LC_ALL, else LC_NUMERIC, else LANG, as
-// Qt's own system locale reads them on Unix; "C" when none is set. Read afresh on every call, so
-// that a change announced while the program runs is seen (QLocale::system() would not see it).
+// Qt's own system locale reads them on Unix; "C" when none is set. Read afresh on every call,
+// unlike QLocale::system(): nothing outside changes a running process's environment on Linux, but
+// the program's own changes to it (the tests make them) are seen at the next locale change.
 QLocale NumericLocaleFromEnvironment();
 
 // Reduces a locale's decimal and group separators to the program's two characters.

@@ -139,16 +139,17 @@ class KeyboardAccessTest : public QObject {
     const auto& ui = form_->controls();
     ui.Edit1->setText(QStringLiteral("x"));
     ui.Edit1->setFocus();
-    int boxes = 0;
+    const kolibra::test::ShownBoxes boxes;
     ModalBox first;
     AnswerNextBox(first, Dismiss::kEnter);
     QTest::keyClick(ui.Edit1, Qt::Key_Return);
-    boxes += first.seen ? 1 : 0;
+    QVERIFY(first.seen);
+    // Answered, should the Enter that closed the first box open another; none may.
     ModalBox second;
     AnswerNextBox(second, Dismiss::kEnter);
-    QTest::qWait(100);
-    boxes += second.seen ? 1 : 0;
-    QCOMPARE(boxes, 1);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.count(), 1);
     QTRY_COMPARE(QApplication::focusWidget(), ui.Edit1);
     QCOMPARE(ui.Edit1->selectedText(), QStringLiteral("x"));
   }
@@ -185,6 +186,8 @@ class KeyboardAccessTest : public QObject {
     QTest::newRow("Ctrl+PgDn from Edit2") << int(Qt::Key_PageDown) << ctrl << 1 << "Edit2";
     QTest::newRow("Ctrl+Shift+Tab from Edit1") << int(Qt::Key_Tab) << ctrl_shift << -1 << "Edit1";
     QTest::newRow("Ctrl+Shift+Backtab from Memo1") << int(Qt::Key_Backtab) << ctrl_shift << -1 << "Memo1";
+    // Qt matches Ctrl+Shift+Backtab to Ctrl+Shift+Tab; the Backtab form alone needs its own key.
+    QTest::newRow("Ctrl+Backtab from Edit1") << int(Qt::Key_Backtab) << ctrl << -1 << "Edit1";
     QTest::newRow("Ctrl+PgUp from the inner tabs") << int(Qt::Key_PageUp) << ctrl << -1 << "PageControl1";
   }
   void pageKeysStepThroughAllPagesInReadingOrder() {
@@ -224,6 +227,8 @@ class KeyboardAccessTest : public QObject {
     QTest::newRow("PageControl2 Fundierte Formeln") << "PageControl2" << 1 << "Edit2" << "Edit6";
     QTest::newRow("PageControl2 Empirische Formeln") << "PageControl2" << 0 << "Memo3" << "Edit1";
     QTest::newRow("PageControl3 its only tab") << "PageControl3" << 0 << "Memo3" << "Edit6";
+    // The field keeps the focus and gets no focus event: the click alone selects its text again.
+    QTest::newRow("PageControl1 the tab shown, from its own Edit1") << "PageControl1" << 0 << "Edit1" << "Edit1";
   }
   void clickingATabFocusesThePagesFirstEntry() {
     QFETCH(QString, tabs);
@@ -239,6 +244,7 @@ class KeyboardAccessTest : public QObject {
     ui.Edit1->setText(QStringLiteral("11,7"));
     ui.Edit2->setText(QStringLiteral("117000"));
     before->setFocus(Qt::TabFocusReason);
+    if (qobject_cast<QLineEdit*>(before)) QTest::keyClick(before, Qt::Key_End);  // nothing selected
     QTabBar* bar = form_->findChild<QTabWidget*>(tabs)->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
     auto* field = form_->findChild<QLineEdit*>(entry);

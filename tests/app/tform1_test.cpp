@@ -128,6 +128,27 @@ class TForm1Test : public QObject {
     }
   }
 
+  // The window is built from the page table; a layout that drifts from it is found by name.
+  void layoutAgreesWithThePageTable() {
+    const auto& ui = form_->controls();
+    QCOMPARE(kolibra::pages::LayoutMismatches(*form_), QStringList());
+    for (std::size_t i = 0; i < kolibra::pages::kPages.size(); ++i) {
+      QCOMPARE(form_->formulaPages()[i].controls.spec, &kolibra::pages::kPages[i]);
+    }
+    // Two items swapped, an item added, a control renamed.
+    const QString mm = ui.ComboBox4->itemText(0);
+    ui.ComboBox4->setItemText(0, ui.ComboBox4->itemText(1));
+    ui.ComboBox4->setItemText(1, mm);
+    ui.ComboBox2->addItem(QStringLiteral("[t] ; Tonne"));
+    ui.Edit7->setObjectName(QStringLiteral("Edit9"));
+    const QStringList mismatches = kolibra::pages::LayoutMismatches(*form_);
+    QCOMPARE(mismatches.size(), 3);
+    QVERIFY2(mismatches[0].startsWith(QLatin1String("ComboBox2 holds")), qPrintable(mismatches[0]));
+    QCOMPARE(mismatches[1], QStringLiteral("no entry field Edit7"));
+    QVERIFY2(mismatches[2].startsWith(QLatin1String("ComboBox4 holds \"[m] ; Meter\", \"[mm] ; Millimeter\"")),
+             qPrintable(mismatches[2]));
+  }
+
   void pagesHaveTheirClientSize() {
     const auto& ui = form_->controls();
     form_->show();

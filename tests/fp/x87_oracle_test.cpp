@@ -4,8 +4,8 @@
 // The seed is new on every run and printed; KOLIBRA_SEED=<n> repeats a run. KOLIBRA_ORACLE_CASES
 // sets the cases per operation (default 200 000).
 //
-// g++ ignores FENV_ACCESS, so every operand and result passes through a volatile between clearing
-// and testing the flags; otherwise the optimizer may move the arithmetic across them.
+// Every operand and result passes through a volatile between clearing and testing the flags
+// (support/native_x87.h says why).
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -22,40 +22,12 @@
 
 #include "fp/x87.h"
 #include "reference/compare.h"
-
-#if !defined(__x86_64__)
-#error "the x87 oracle needs an x86-64 target"
-#endif
+#include "support/native_x87.h"
 
 namespace kolibra::fp {
 namespace {
 
 using Random = std::mt19937_64;
-
-long double Native(X87 x) {
-  long double value = 0;
-  std::memcpy(&value, &x.significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&value) + 8, &x.sign_exponent, 2);
-  return value;
-}
-
-X87 Bits(long double value) {
-  X87 x;
-  std::memcpy(&x.significand, &value, 8);
-  std::memcpy(&x.sign_exponent, reinterpret_cast<const char*>(&value) + 8, 2);
-  return x;
-}
-
-unsigned RaisedFlags() {
-  const int raised = std::fetestexcept(FE_ALL_EXCEPT);
-  unsigned flags = 0;
-  if (raised & FE_INVALID) flags |= kX87Invalid;
-  if (raised & FE_DIVBYZERO) flags |= kX87DivisionByZero;
-  if (raised & FE_OVERFLOW) flags |= kX87Overflow;
-  if (raised & FE_UNDERFLOW) flags |= kX87Underflow;
-  if (raised & FE_INEXACT) flags |= kX87Inexact;
-  return flags;
-}
 
 enum class Binary { kAdd, kSubtract, kMultiply, kDivide };
 

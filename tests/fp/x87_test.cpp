@@ -57,6 +57,11 @@ TEST(X87, BinaryOperationsFollowTheFpu) {
       // (1 - 2^-63) × (1 + 2^-63) = 1 - 2^-126 at the smallest normal: tiny before rounding only.
       {"tininess after rounding", X87Multiply, X87{0x3FFE, ~std::uint64_t{0} - 1}, X87{0x0001, kOne | 1}, kSmallestNormal,
        kX87Inexact},
+      // Exactly (2^65 - 1) * 2^-16447, just below the smallest normal: to 64 bits with an unbounded
+      // exponent a tie that carries up into it, so not tiny after rounding. Random operands never
+      // land on it.
+      {"a tie carries into the smallest normal: no underflow", X87Multiply, X87{0x20C3, 0xF800000000000000u},
+       X87{0x1F3C, 0x8421084210842108u}, kSmallestNormal, kX87Inexact},
       {"division keeps its sticky bit", X87Divide, kPlusOne, X87{0x4000, 0xC000000000000000u},
        X87{0x3FFD, 0xAAAAAAAAAAAAAAABu}, kX87Inexact},
   };

@@ -12,7 +12,7 @@
 namespace kolibra::reference {
 
 // The same contract as entry::TextToNumber.
-std::optional<double> TextToNumber(std::string_view text, char thousands_separator);
+std::optional<double> TextToNumber(std::string_view input, char thousands_separator);
 
 // The same contract as entry::FormatFixed.
 std::string FormatFixed(double x, int decimals, int min_width, char decimal_separator);

@@ -24,11 +24,7 @@
 
 #include "app/error_dialog.h"
 #include "app/tform1.h"
-#include "entry/display.h"
 #include "entry/text_to_number.h"
-#include "formulas/min_re.h"
-#include "formulas/profile_thickness.h"
-#include "formulas/reynolds.h"
 #include "fp/extended.h"
 #include "pages/entry_field.h"
 #include "pages/formula_pages.h"
@@ -297,21 +293,12 @@ class MonkeyTest : public QObject {
     };
     try {
       const auto first = read(controls.first);
-      if (controls.formula == pages::Formula::kMinRe) {
-        if (first) expect.text = QString::fromStdString(entry::FormatWhole(formulas::MinReEstimate(*first)));
-      } else {
-        const auto second = first ? read(controls.second) : std::nullopt;
-        if (first && second) {
-          const int first_unit = controls.first_unit->currentIndex();
-          const int second_unit = controls.second_unit->currentIndex();
-          const bool thickness = controls.formula == pages::Formula::kProfileThickness;
-          const double value =
-              thickness ? formulas::ProfileThickness(*first, pages::AreaUnitAt(first_unit), *second, pages::MassUnitAt(second_unit))
-                        : formulas::ReynoldsNumber(*first, pages::ChordUnitAt(first_unit), *second, pages::SpeedUnitAt(second_unit));
-          const pages::DisplayFormat format = thickness ? pages::kTwoDecimalsWidth5 : pages::kNoDecimalsWidth8;
-          expect.text = QString::fromStdString(
-              entry::FormatFixed(value, format.decimals, format.width, settings.decimal_separator));
-        }
+      const auto second = first && controls.second ? read(controls.second) : std::optional<double>(0.0);
+      if (first && second) {
+        const int first_unit = controls.first_unit ? controls.first_unit->currentIndex() : -1;
+        const int second_unit = controls.second_unit ? controls.second_unit->currentIndex() : -1;
+        expect.text = QString::fromStdString(pages::ResultText(*controls.spec, *first, first_unit, *second, second_unit,
+                                                               settings.decimal_separator));
       }
     } catch (const fp::FloatingPointFault& fault) {
       expect.outcome = Outcome::kFault;

@@ -63,6 +63,29 @@ class PasteMemoryTest : public QObject {
     QVERIFY2(growth < 16, qPrintable(QStringLiteral("%1 MiB").arg(growth)));
   }
 
+  // Each paste weighs what it removes plus what it inserts against the 4 096-character budget,
+  // also where a text replaces the same text: every character is removed and inserted again.
+  void pastesWeighWhatTheyReplace_data() {
+    QTest::addColumn<bool>("over_selection");
+    QTest::addColumn<bool>("undoable");
+    QTest::newRow("1500 appended to 1500: 3000") << false << true;
+    QTest::newRow("1500 pasted over the same 1500: 4500") << true << false;
+  }
+  void pastesWeighWhatTheyReplace() {
+    QFETCH(bool, over_selection);
+    QFETCH(bool, undoable);
+    const auto& ui = form_->controls();
+    ui.Edit1->clear();
+    ui.Edit1->setFocus();
+    QApplication::clipboard()->setText(QString(1500, QLatin1Char('7')));
+    QTest::keyClick(ui.Edit1, Qt::Key_V, Qt::ControlModifier);
+    if (over_selection) ui.Edit1->selectAll();
+    QTest::keyClick(ui.Edit1, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();  // a restart of the history runs once the paste is done
+    QCOMPARE(ui.Edit1->text().size(), over_selection ? 1500 : 3000);
+    QCOMPARE(ui.Edit1->isUndoAvailable(), undoable);
+  }
+
   void typingStaysUndoable() {
     const auto& ui = form_->controls();
     ui.Edit1->setFocus();

@@ -100,8 +100,12 @@ ChildRun RunThisProgramAgain(const QStringList& variables, int timeout_ms) {
   return run;
 }
 
+ModalBox::~ModalBox() { delete pending; }
+
 void AnswerNextBox(ModalBox& box, Dismiss how) {
+  delete box.pending;
   auto* timer = new QTimer(qApp);
+  box.pending = timer;
   // Polls for up to five seconds; the count lives in the lambda, so a timer still waiting when
   // the test ends leaks nothing.
   QObject::connect(timer, &QTimer::timeout, qApp, [timer, deadline = 500, &box, how]() mutable {
@@ -116,6 +120,13 @@ void AnswerNextBox(ModalBox& box, Dismiss how) {
     }
   });
   timer->start(10);
+}
+
+ShownBoxes::ShownBoxes() { qApp->installEventFilter(this); }
+
+bool ShownBoxes::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched)) ++count_;
+  return false;
 }
 
 std::unique_ptr<TForm1> ShowActiveForm() {

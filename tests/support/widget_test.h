@@ -6,18 +6,27 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 class QLineEdit;
+class QTimer;
 class TForm1;
 
 namespace kolibra::test {
 
-// What a modal message box showed, read while it was open.
+// What a modal message box showed, read while it was open. Also the answer AnswerNextBox arranged
+// for it: a record that goes out of scope cancels an answer still waiting, so that no answer
+// outlives the test that asked for it.
 struct ModalBox {
+  ModalBox() = default;
+  ModalBox(const ModalBox&) = delete;
+  ModalBox& operator=(const ModalBox&) = delete;
+  ~ModalBox();
+
   bool seen = false;
   QString object_name;
   QString title;
@@ -28,14 +37,28 @@ struct ModalBox {
   bool application_modal = false;  // the main window took no input while the box was open
   QPalette palette;                // the colours the box was drawn with
   QFont font;                      // the font of its text
+  QPointer<QTimer> pending;        // the answer still waiting for the box to open
 };
 
 // How a test dismisses a box.
 enum class Dismiss { kClickFirstButton, kClickSecondButton, kEnter, kEscape, kCloseBox };
 
-// Arranges for the next modal message box to be recorded into `box` and dismissed by `how`.
-// `box` must outlive the box being shown.
+// Arranges for the next modal message box to be recorded into `box` and dismissed by `how`, within
+// five seconds and as long as `box` exists.
 void AnswerNextBox(ModalBox& box, Dismiss how);
+
+// Counts the message boxes shown while it exists, answered or not.
+class ShownBoxes : public QObject {
+ public:
+  ShownBoxes();
+  int count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  int count_ = 0;
+};
 
 // A new main window, shown and active, as a person finds it after start-up.
 std::unique_ptr<TForm1> ShowActiveForm();

@@ -204,18 +204,6 @@ std::string Hex(double value) {
   return text;
 }
 
-// The unit a page's box index selects: the pages' rule, repeated here to keep the vectors free of Qt.
-formulas::AreaUnit AreaUnitAt(int index) {
-  if (index == 0) return formulas::AreaUnit::kSquareMillimetres;
-  if (index == 2) return formulas::AreaUnit::kSquareMetres;
-  return formulas::AreaUnit::kSquareDecimetres;
-}
-formulas::MassUnit MassUnitAt(int index) { return index == 1 ? formulas::MassUnit::kKilograms : formulas::MassUnit::kGrams; }
-formulas::ChordUnit ChordUnitAt(int index) { return index == 0 ? formulas::ChordUnit::kMillimetres : formulas::ChordUnit::kMetres; }
-formulas::SpeedUnit SpeedUnitAt(int index) {
-  return index == 1 ? formulas::SpeedUnit::kKilometresPerHour : formulas::SpeedUnit::kMetresPerSecond;
-}
-
 template <typename Compute>
 std::string Faulting(Compute compute) {
   try {
@@ -231,6 +219,19 @@ std::string Faulting(Compute compute) {
 }
 
 }  // namespace
+
+formulas::AreaUnit AreaUnitAt(int index) {
+  if (index == 0) return formulas::AreaUnit::kSquareMillimetres;
+  if (index == 2) return formulas::AreaUnit::kSquareMetres;
+  return formulas::AreaUnit::kSquareDecimetres;
+}
+formulas::MassUnit MassUnitAt(int index) { return index == 1 ? formulas::MassUnit::kKilograms : formulas::MassUnit::kGrams; }
+formulas::ChordUnit ChordUnitAt(int index) { return index == 0 ? formulas::ChordUnit::kMillimetres : formulas::ChordUnit::kMetres; }
+formulas::SpeedUnit SpeedUnitAt(int index) {
+  return index == 1 ? formulas::SpeedUnit::kKilometresPerHour : formulas::SpeedUnit::kMetresPerSecond;
+}
+
+const Arithmetic kProgramArithmetic{formulas::MinReEstimate, formulas::ProfileThickness, formulas::ReynoldsNumber};
 
 std::vector<Case> AllCases() {
   Random random(20261222);
@@ -302,17 +303,17 @@ std::string Describe(const Case& c) {
   return text;
 }
 
-std::string Outcome(const Case& c) {
+std::string Outcome(const Case& c, const Arithmetic& arithmetic) {
   switch (c.kind) {
-    case Kind::kMinRe: return Faulting([&] { return entry::FormatWhole(formulas::MinReEstimate(c.x)); });
+    case Kind::kMinRe: return Faulting([&] { return entry::FormatWhole(arithmetic.min_re(c.x)); });
     case Kind::kProfileThickness:
       return Faulting([&] {
-        const double thickness = formulas::ProfileThickness(c.x, AreaUnitAt(c.x_unit), c.y, MassUnitAt(c.y_unit));
+        const double thickness = arithmetic.profile_thickness(c.x, AreaUnitAt(c.x_unit), c.y, MassUnitAt(c.y_unit));
         return Hex(thickness) + " [" + entry::FormatFixed(thickness, 2, 5, '.') + "]";
       });
     case Kind::kReynolds:
       return Faulting([&] {
-        const double re = formulas::ReynoldsNumber(c.x, ChordUnitAt(c.x_unit), c.y, SpeedUnitAt(c.y_unit));
+        const double re = arithmetic.reynolds(c.x, ChordUnitAt(c.x_unit), c.y, SpeedUnitAt(c.y_unit));
         return Hex(re) + " [" + entry::FormatFixed(re, 0, 8, '.') + "]";
       });
     case Kind::kTextToNumber: {

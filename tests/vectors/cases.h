@@ -1,6 +1,7 @@
 // Recorded vectors: a deterministic list of inputs to the formulas, the number entry and the
-// display, and the one-line outcome of each. The outcomes were recorded once on x86-64 with the
-// x87 FPU doing the arithmetic (tests/vectors/expected.txt); every platform replays them.
+// display, and the one-line outcome of each. The outcomes are recorded on x86-64 with the x87 FPU
+// doing the formulas' arithmetic (record.cpp, into tests/vectors/expected.txt); every platform
+// replays them with the program's own arithmetic.
 //
 // The inputs come from std::mt19937_64 and plain bit operations only (no standard distribution,
 // whose results differ between standard libraries), so that every platform makes the same list.
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "formulas/units.h"
 
 namespace kolibra::vectors {
 
@@ -32,8 +35,25 @@ std::vector<Case> AllCases();
 // The inputs of a case, for a mismatch report.
 std::string Describe(const Case& c);
 
-// What the program gives for a case: the double's bits in hex and the page's result text, a
-// fault's name, the entry's double or "rejected", or the display text in brackets.
-std::string Outcome(const Case& c);
+// The units a case's box indices select, by the pages' rule (kept here free of Qt).
+formulas::AreaUnit AreaUnitAt(int index);
+formulas::MassUnit MassUnitAt(int index);
+formulas::ChordUnit ChordUnitAt(int index);
+formulas::SpeedUnit SpeedUnitAt(int index);
+
+// The formulas' arithmetic a case's outcome comes from. Each function throws
+// fp::FloatingPointFault as the formula does.
+struct Arithmetic {
+  std::int64_t (*min_re)(double thickness);
+  double (*profile_thickness)(double area, formulas::AreaUnit, double mass, formulas::MassUnit);
+  double (*reynolds)(double chord, formulas::ChordUnit, double speed, formulas::SpeedUnit);
+};
+// The program's own: the formulas of formulas/ on the software x87 format.
+extern const Arithmetic kProgramArithmetic;
+
+// What a case gives: the double's bits in hex and the page's result text, a fault's name, the
+// entry's double or "rejected", or the display text in brackets. The formulas' arithmetic is
+// `arithmetic`'s; the entry and the display are the program's.
+std::string Outcome(const Case& c, const Arithmetic& arithmetic = kProgramArithmetic);
 
 }  // namespace kolibra::vectors
