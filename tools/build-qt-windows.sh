@@ -179,7 +179,7 @@ done_stage
   echo "source: Debian qt6-base $debian_version (apt-get source qt6-base=$debian_version)"
   echo "jobs: $jobs"
   printf 'stage: %s\n' "${times[@]}"
-  printf 'option: %s\n' "${options[@]}"
+  echo "configure: ${options[*]}"
 } >"$prefix/share/kolibra/qt-build.txt"
 cp -r "$log" "$prefix/share/kolibra/logs"
 touch "$prefix/.complete"
