@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QWindow;
+
 namespace kolibra::app {
 
 // The line for a start-up in which Qt could start no platform plugin, from the environment the
@@ -19,6 +21,9 @@ QString NoWindowSystemMessage(const QByteArray& qpa_platform, const QByteArray& 
 // environment and exits with status 1. Other messages of the start-up are held back and passed on
 // by Started(), so that a start-up that fails prints only the one line. No second connection to
 // the display is opened.
+// The line for a start-up in which Qt started but the window system created no window.
+QString NoWindowMessage();
+
 class WindowSystemGuard {
  public:
   WindowSystemGuard();
@@ -28,6 +33,11 @@ class WindowSystemGuard {
 
   // The application stands: Qt's own handling of messages again, after the held ones.
   void Started();
+
+  // The main window has been shown. A window system that let Qt start but created no window
+  // (wine without a display) would leave the event loop waiting for nothing: then the program
+  // prints NoWindowMessage() and exits with status 1. Otherwise as Started().
+  void Shown(const QWindow* window);
 
  private:
   QtMessageHandler previous_ = nullptr;
