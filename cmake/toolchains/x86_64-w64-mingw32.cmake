@@ -1,5 +1,6 @@
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (posix threads, for std::thread and
-# friends) and runs the tests under wine. Only the Qt-free core: configure with -DKOLIBRA_GUI=OFF.
+# friends) and runs the tests under wine. Alone (preset windows) it builds the Qt-free core; the
+# whole program (preset windows-gui) loads it through the toolchain file of a Qt for Windows.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

@@ -115,6 +115,7 @@ class ErrorDialogTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
+  kolibra::test::CheckHandedOverEnvironment();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   kolibra::test::InitTestApplication();

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -338,9 +340,17 @@ class KeyboardAccessTest : public QObject {
           QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
           QVERIFY2(metrics.height() <= label->height(), qPrintable(label->objectName()));
         }
+        // A button's text is clipped only where it leaves the area the style draws it in; the
+        // size hint adds margins beyond that, and a rasteriser that rounds each advance to whole
+        // pixels (Windows' hinted fonts) would fail a button whose text still fits.
         for (QPushButton* button : page->findChildren<QPushButton*>()) {
-          QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->objectName()));
-          QVERIFY2(button->sizeHint().height() <= button->height() + 2, qPrintable(button->objectName()));
+          QStyleOptionButton option;
+          option.initFrom(button);
+          option.text = button->text();
+          const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+          const QFontMetrics metrics(button->font());
+          QVERIFY2(metrics.horizontalAdvance(button->text()) <= contents.width(), qPrintable(button->objectName()));
+          QVERIFY2(metrics.height() <= contents.height(), qPrintable(button->objectName()));
         }
         for (QComboBox* box : page->findChildren<QComboBox*>()) {
           const QFontMetrics metrics(box->font());
