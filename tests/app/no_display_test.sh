@@ -31,7 +31,7 @@ cases=(
 if [[ $exe == *.exe ]]; then
   cases=(
     "no display|-u DISPLAY -u QT_QPA_PLATFORM KOLIBRA_WINE_DESKTOP=1|the window system did not create it"
-    "unknown platform|-u DISPLAY QT_QPA_PLATFORM=kolibra-none KOLIBRA_WINE_DESKTOP=1|platform \"kolibra-none\" named in QT_QPA_PLATFORM; unset QT_QPA_PLATFORM or set it to windows."
+    "unknown platform|-u DISPLAY QT_QPA_PLATFORM=kolibra-none KOLIBRA_WINE_DESKTOP=1|platform \"kolibra-none\" named in QT_QPA_PLATFORM is not available here; unset QT_QPA_PLATFORM or set it to windows."
   )
 fi
 for row in "${cases[@]}"; do
