@@ -14,7 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The executables carry the compiler's runtime (libgcc, libstdc++, winpthread) inside, so that
-# wine, like a Windows machine, needs no MinGW DLLs beside them.
+# wine, like a Windows machine, needs no MinGW DLLs beside them (Qt's DLLs, built apart, still do).
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # The tests run under wine, in a wine prefix of the build tree's own.
