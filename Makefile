@@ -2,7 +2,7 @@
 # test; `make test-cross` adds the cross builds. Each installs missing Debian packages first and
 # builds out of tree, incrementally; every tree is a preset of CMakePresets.json (release in
 # build/, asan in build-asan/, fuzz in build-fuzz/, package in build-package/, arm64 in
-# build-arm64/, windows in build-windows/).
+# build-arm64/, windows in build-windows/, windows-gui in build-windows-gui/).
 JOBS ?= $(shell nproc)
 # Each target installs the packages of the purposes it serves (tools/debian-packages/PURPOSE.txt);
 # `make deps` installs them all. The cross builds' packages have a set-up step of their own, the
@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 DEPS := tools/install-deps.sh
 CROSS_DEPS := tools/install-cross-deps.sh
 
-.PHONY: run test test-cross test-sanitizers test-arm64 test-windows fuzz lint build bench package screenshots deps clean
+.PHONY: run test test-cross test-sanitizers test-arm64 test-windows test-windows-gui fuzz lint build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
@@ -96,6 +96,19 @@ test-windows:
 	WINEPREFIX=$(CURDIR)/build-windows/wine tools/run-under-wine.sh
 	ctest --preset windows -j $(JOBS)
 
+# The whole program for Windows x64 against Qt for Windows, which tools/build-qt-windows.sh builds
+# from Debian's qt6-base source once per machine into ~/.cache/kolibra, and its tests under wine:
+# the widget tests on the offscreen platform, the window again on the real windows platform.
+QT_WINDOWS = KOLIBRA_QT_WINDOWS="$$(tools/build-qt-windows.sh --print-prefix)"
+test-windows-gui:
+	@$(DEPS) build
+	@$(CROSS_DEPS)
+	@tools/build-qt-windows.sh -j $(JOBS)
+	@[ -f build-windows-gui/CMakeCache.txt ] || $(QT_WINDOWS) cmake --preset windows-gui
+	$(QT_WINDOWS) cmake --build --preset windows-gui -j $(JOBS)
+	WINEPREFIX=$(CURDIR)/build-windows-gui/wine tools/run-under-wine.sh
+	ctest --preset windows-gui -j $(JOBS)
+
 # Start-up under a private Xvfb, click latency and the number core; prints one table.
 bench: build
 	bench/run-bench.sh build
@@ -114,4 +127,4 @@ screenshots: build
 	cmake --build --preset release --target screenshots
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-package build-arm64 build-windows
+	rm -rf build build-debug build-asan build-fuzz build-package build-arm64 build-windows build-windows-gui

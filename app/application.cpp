@@ -160,6 +160,12 @@ QFont DesignFont(int pixel_height, bool bold) {
   font.setBold(bold);
   font.setFixedPitch(false);
   font.setStyleHint(QFont::SansSerif);
+#ifdef Q_OS_WIN
+  // The substitute keeps the design font's text widths with its own advances only. Windows hints
+  // it horizontally too, rounding each advance to whole pixels, which makes texts wider than the
+  // layout's room for them; vertical hinting alone, as Linux does by default, keeps them.
+  if (DesignFamily() != QLatin1String(kDesignFontFamily)) font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
   return font;
 }
 

@@ -7,10 +7,10 @@
 int main(int argc, char* argv[]) {
   kolibra::app::WindowSystemGuard guard(argc, argv);
   QApplication application(argc, argv);
-  guard.Started();
   kolibra::app::InitApplication(application, kolibra::app::ApplicationTitle(QCoreApplication::applicationFilePath()));
   TForm1 form;
   form.show();
+  guard.Shown(form.windowHandle());
   application.exec();
   return 0;
 }

@@ -20,11 +20,11 @@
 #include "app/version.h"
 #include "app/x11_frame.h"
 #include "pages/entry_field.h"
-#include "pages/system_settings.h"
+#include "app/system_settings.h"
 #include "ui_tform1.h"
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), settings_(kolibra::pages::ReadSystemSettings()) {
+    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), settings_(kolibra::app::ReadSystemSettings()) {
   // Frame and font before the controls exist, so that they are created with them instead of being
   // polished again when the window changes. The black text comes with the application's light
   // palette: a palette of the window's own would be handed down to every control once more as the
@@ -149,8 +149,15 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) settings_ = kolibra::pages::ReadSystemSettings();
+  if (event->type() == QEvent::LocaleChange) settings_ = kolibra::app::ReadSystemSettings();
   QWidget::changeEvent(event);
+}
+
+bool TForm1::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
+  // Windows announces a change of the regional settings to each top-level window, and Qt turns
+  // it into no event of its own.
+  if (kolibra::app::AnnouncesSettingsChange(event_type, message)) settings_ = kolibra::app::ReadSystemSettings();
+  return QWidget::nativeEvent(event_type, message, result);
 }
 
 int TForm1::ShownPage() const {

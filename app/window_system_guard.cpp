@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMessageLogContext>
 #include <QString>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -92,10 +93,32 @@ void PassOnHeldMessages() {
   held_messages.clear();
 }
 
+#ifdef Q_OS_WIN
+// Windows always has its window system: what failed is the platform named, or Qt's plugin for it.
+QString NoWindowsPlatformMessage(const QByteArray& qpa_platform) {
+  const QString prefix = QStringLiteral("Kolibra cannot open its window: ");
+  bool names_windows = qpa_platform.isEmpty();
+  for (const QByteArray& entry : qpa_platform.split(';')) {
+    const qsizetype colon = entry.indexOf(':');
+    names_windows = names_windows || (colon < 0 ? entry : entry.left(colon)).trimmed() == "windows";
+  }
+  if (!names_windows) {
+    return prefix + QStringLiteral("the Qt platform \"%1\" named in QT_QPA_PLATFORM is not available here; "
+                                   "unset QT_QPA_PLATFORM or set it to windows.")
+                        .arg(QString::fromLocal8Bit(qpa_platform));
+  }
+  return prefix + QStringLiteral("Qt's plugin for the Windows desktop, platforms\\qwindows.dll beside the "
+                                 "program, cannot be loaded; install Kolibra again.");
+}
+#endif
+
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   // Qt's words for "no platform plugin could be initialized": any other fatal message keeps its
   // usual course.
   if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+#ifdef Q_OS_WIN
+    Refuse(NoWindowsPlatformMessage(qgetenv("QT_QPA_PLATFORM")));
+#endif
     // Asked again: after X11, the Wayland compositor was not asked before.
     const DisplayAnswer wayland = wayland_answer == DisplayAnswer::kAnswers
                                       ? ProbeWayland(environment.wayland_display, environment.runtime_dir)
@@ -133,6 +156,10 @@ void CheckScaleFactor() {
 
 }  // namespace
 
+QString NoWindowMessage() {
+  return QStringLiteral("Kolibra cannot open its window: the window system did not create it.");
+}
+
 WindowSystemGuard::WindowSystemGuard(int& argc, char** argv)
     : previous_(qInstallMessageHandler(HoldStartupMessage)), active_(true) {
   forward_to = previous_;
@@ -150,6 +177,11 @@ WindowSystemGuard::WindowSystemGuard(int& argc, char** argv)
 }
 
 WindowSystemGuard::~WindowSystemGuard() { Started(); }
+
+void WindowSystemGuard::Shown(const QWindow* window) {
+  if (active_ && (!window || !window->handle())) Refuse(NoWindowMessage());
+  Started();
+}
 
 void WindowSystemGuard::Started() {
   if (!active_) return;

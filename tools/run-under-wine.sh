@@ -3,8 +3,22 @@
 # when CTest starts several tests at the same moment. Without a program, only prepares the prefix
 # (a first start takes seconds, longer than CTest allows for listing a test executable's tests).
 # Wine's own diagnostics are switched off, so that a test's output is the program's.
+#
+# What the program gets, so that a setting of a test reaches it (and a test that checks it fails
+# otherwise): wine hands a Windows program none of the caller's QT_* variables, but each WINEQT_*
+# as QT_*, so every QT_* set here goes across that way. Qt writes its messages (and Qt Test its
+# report) to the debugger unless told to use stderr. Qt's offscreen platform reads its fonts from
+# a directory, on Windows too: the window's substitute font, unless the caller names another.
+# KOLIBRA_WINEPATH lists the directories (Unix paths, separated by ":") to look for DLLs in.
+#
+# With KOLIBRA_WINE_DESKTOP=1 the program draws real windows on $DISPLAY: wine's desktop process,
+# which every program of a server draws through, takes the display of the program it starts
+# with, and a desktop started without one creates no windows at all. Such a program runs in a
+# prefix of its own ($WINEPREFIX-desktop), one at a time, with a server started for it alone.
 set -euo pipefail
 : "${WINEPREFIX:?set WINEPREFIX to the wine prefix to use}"
+desktop=${KOLIBRA_WINE_DESKTOP:-0}
+[ "$desktop" = 1 ] && WINEPREFIX=$WINEPREFIX-desktop
 export WINEPREFIX WINEDEBUG=-all
 {
   flock 9
@@ -18,8 +32,32 @@ export WINEPREFIX WINEDEBUG=-all
   # program; when one runs already, it declines. Wine's own services live as long as the server,
   # holding open the output of the program they were started with: they are started here, with
   # none.
-  if wineserver --persistent=60 </dev/null >/dev/null 2>&1 9>&-; then
+  if [ "$desktop" != 1 ] && wineserver --persistent=60 </dev/null >/dev/null 2>&1 9>&-; then
     wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
   fi
 } 9>"$WINEPREFIX.lock"
-[ $# -eq 0 ] || exec wine "$@"
+[ $# -eq 0 ] && exit 0
+
+windows_path() { [[ $1 == /* ]] && echo "Z:$1" || echo "$1"; }
+export QT_FORCE_STDERR_LOGGING=${QT_FORCE_STDERR_LOGGING:-1}
+export QT_QPA_FONTDIR
+QT_QPA_FONTDIR=$(windows_path "${QT_QPA_FONTDIR:-/usr/share/fonts/truetype/liberation2}")
+for name in $(compgen -e); do
+  [[ $name == QT_* ]] && export "WINE$name=${!name}"
+done
+if [ -n "${KOLIBRA_WINEPATH:-}" ]; then
+  IFS=: read -ra dirs <<<"$KOLIBRA_WINEPATH"
+  path=
+  for dir in "${dirs[@]}"; do path+="${path:+;}$(windows_path "$dir")"; done
+  export WINEPATH="$path${WINEPATH:+;$WINEPATH}"
+fi
+[ "$desktop" = 1 ] || exec wine "$@"
+exec 8>"$WINEPREFIX.desktop.lock"
+flock 8
+wineserver --kill 2>/dev/null || true
+wineserver --wait
+status=0
+wine "$@" || status=$?
+wineserver --kill 2>/dev/null || true
+wineserver --wait
+exit "$status"

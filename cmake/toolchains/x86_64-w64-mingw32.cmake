@@ -1,5 +1,6 @@
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (posix threads, for std::thread and
-# friends) and runs the tests under wine. Only the Qt-free core: configure with -DKOLIBRA_GUI=OFF.
+# friends) and runs the tests under wine. Alone (preset windows) it builds the Qt-free core; the
+# whole program (preset windows-gui) loads it through the toolchain file of a Qt for Windows.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -13,7 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The executables carry the compiler's runtime (libgcc, libstdc++, winpthread) inside, so that
-# wine, like a Windows machine, needs no MinGW DLLs beside them.
+# wine, like a Windows machine, needs no MinGW DLLs beside them (Qt's DLLs, built apart, still do).
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # The tests run under wine, in a wine prefix of the build tree's own.

@@ -106,7 +106,8 @@ class ErrorDialogTest : public QObject {
   void cancelEndsTheProcessAtOnceWithExitCodeZero() {
     QFETCH(QString, how);
     const kolibra::test::ChildRun child = kolibra::test::RunThisProgramAgain(
-        {QString::fromLatin1(kChildVariable) + u'=' + how, QStringLiteral("QT_QPA_PLATFORM=offscreen")}, 20000);
+        {QString::fromLatin1(kChildVariable) + u'=' + how, QStringLiteral("QT_QPA_PLATFORM=") + QGuiApplication::platformName()},
+        20000);
     QVERIFY(child.finished);
     QVERIFY(child.exited_normally);
     QCOMPARE(child.exit_code, 0);
@@ -115,6 +116,7 @@ class ErrorDialogTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
+  kolibra::test::CheckHandedOverEnvironment();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   kolibra::test::InitTestApplication();

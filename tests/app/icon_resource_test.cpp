@@ -1,12 +1,13 @@
-// The Windows icon resource (app/kolibra.rc), linked into this test as into the Kolibra
+// The Windows icon and manifest resources (app/kolibra.rc), linked into this test as into the Kolibra
 // executable: one icon group holding every size Windows picks from, each one loadable as an icon
-// of exactly that size.
+// of exactly that size; and the manifest, which names the program and is in force in this test.
 #define UNICODE
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,5 +68,24 @@ TEST(IconResource, EverySizeLoadsAsAnIconOfThatSize) {
     DestroyIcon(icon);
   }
 }
+
+std::string Manifest() {
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  if (!found) return {};
+  const auto* data = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+  return std::string(data, SizeofResource(nullptr, found));
+}
+
+TEST(Manifest, NamesTheProgramAndItsSettings) {
+  const std::string manifest = Manifest();
+  ASSERT_FALSE(manifest.empty());
+  for (const char* part : {"name=\"" KOLIBRA_APP_ID "\"", "processorArchitecture=\"amd64\"", "level=\"asInvoker\"",
+                           ">PerMonitorV2, PerMonitor</dpiAwareness>", ">UTF-8</activeCodePage>"}) {
+    EXPECT_NE(manifest.find(part), std::string::npos) << part;
+  }
+}
+
+// The loader reads the manifest: the process's ANSI code page is UTF-8, whatever the system's.
+TEST(Manifest, TheCodePageIsUtf8) { EXPECT_EQ(GetACP(), static_cast<UINT>(CP_UTF8)); }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -339,14 +341,29 @@ class KeyboardAccessTest : public QObject {
       for (int inner = 0; inner < (outer == 0 ? 2 : 1); ++inner) {
         (outer == 0 ? ui.PageControl1 : ui.PageControl3)->setCurrentIndex(inner);
         QWidget* page = outer == 0 ? ui.PageControl1->currentWidget() : ui.TabSheet5;
+        // Text is clipped where its pixels leave the area it is drawn in: the ink, not the sum of
+        // advances, which ends in the last glyph's side bearing (and which a rasteriser that
+        // rounds each advance to whole pixels, as Windows' hinted fonts do, makes a few pixels
+        // longer without changing what is seen). A button's size hint adds margins beyond its
+        // text area and says nothing about clipping.
+        auto clipped = [](const QFont& font, const QString& text, int width) -> QString {
+          const QRect ink = QFontMetrics(font).boundingRect(text);
+          if (ink.left() >= 0 && ink.right() < width) return {};
+          return QStringLiteral("ink from %1 to %2 px in %3").arg(ink.left()).arg(ink.right()).arg(width);
+        };
         for (QLabel* label : page->findChildren<QLabel*>()) {
-          const QFontMetrics metrics(label->font());
-          QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
-          QVERIFY2(metrics.height() <= label->height(), qPrintable(label->objectName()));
+          const QString why = clipped(label->font(), label->text(), label->contentsRect().width());
+          QVERIFY2(why.isEmpty(), qPrintable(label->objectName() + QStringLiteral(": ") + why));
+          QVERIFY2(QFontMetrics(label->font()).height() <= label->height(), qPrintable(label->objectName()));
         }
         for (QPushButton* button : page->findChildren<QPushButton*>()) {
-          QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->objectName()));
-          QVERIFY2(button->sizeHint().height() <= button->height() + 2, qPrintable(button->objectName()));
+          QStyleOptionButton option;
+          option.initFrom(button);
+          option.text = button->text();
+          const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+          const QString why = clipped(button->font(), button->text(), contents.width());
+          QVERIFY2(why.isEmpty(), qPrintable(button->objectName() + QStringLiteral(": ") + why));
+          QVERIFY2(QFontMetrics(button->font()).height() <= contents.height(), qPrintable(button->objectName()));
         }
         for (QComboBox* box : page->findChildren<QComboBox*>()) {
           const QFontMetrics metrics(box->font());

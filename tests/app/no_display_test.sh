@@ -26,6 +26,15 @@ cases=(
   "fallback to X|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=kolibra-none;xcb|no display server answers at DISPLAY=:$free"
   "unknown platform|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=kolibra-none|platform \"kolibra-none\" named in QT_QPA_PLATFORM"
 )
+# A Windows executable under wine: Qt's windows platform starts without a display, but wine
+# creates no window then. The program runs with a wine server of its own, whose desktop has no
+# display either, whatever other programs of the prefix have.
+if [[ $exe == *.exe ]]; then
+  cases=(
+    "no display|-u DISPLAY -u QT_QPA_PLATFORM KOLIBRA_WINE_DESKTOP=1|the window system did not create it"
+    "unknown platform|-u DISPLAY QT_QPA_PLATFORM=kolibra-none KOLIBRA_WINE_DESKTOP=1|platform \"kolibra-none\" named in QT_QPA_PLATFORM is not available here; unset QT_QPA_PLATFORM or set it to windows."
+  )
+fi
 for row in "${cases[@]}"; do
   IFS='|' read -r name environment expected <<<"$row"
   rm -f "$dir"/core*

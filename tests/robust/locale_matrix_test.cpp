@@ -8,7 +8,7 @@
 
 #include "app/tform1.h"
 #include "pages/entry_field.h"
-#include "pages/system_settings.h"
+#include "app/system_settings.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"
 
@@ -61,7 +61,7 @@ class LocaleMatrixTest : public QObject {
   void cleanup() { form_.reset(); }
 
   void settingsAreTheReducedSeparatorsOfTheLocale() {
-    const QLocale locale = kolibra::pages::NumericLocaleFromEnvironment();
+    const QLocale locale = kolibra::app::NumericLocaleFromEnvironment();
     QCOMPARE(locale.decimalPoint(), QString(QChar(row_->qt_decimal)));
     QCOMPARE(locale.groupSeparator(), QString(QChar(row_->qt_group)));
     // Read at start-up, as the program does.

@@ -1,24 +1,36 @@
 #include "widget_test.h"
 
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <QProcess>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "app/application.h"
+#include "app/system_settings.h"
 #include "app/tform1.h"
 
 namespace kolibra::test {
@@ -47,8 +59,68 @@ void Answer(QMessageBox* box, ModalBox& record, Dismiss how) {
   }
 }
 
+[[noreturn]] void Refuse(const QString& why) {
+  std::fprintf(stderr, "FAIL! the test's environment did not arrive: %s\n", qPrintable(why));
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+// The settings a user of `locale` has: on Windows the user's regional settings, which the
+// program reads (changed for every program of the user, as the control panel does); elsewhere
+// the environment LC_ALL names, which has been set already.
+void SetUserRegionalSettings(const QLocale& locale) {
+#ifdef Q_OS_WIN
+  const QString decimal = locale.decimalPoint();
+  const QString group = locale.groupSeparator();
+  if (!SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, reinterpret_cast<LPCWSTR>(decimal.utf16())) ||
+      !SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, reinterpret_cast<LPCWSTR>(group.utf16()))) {
+    qFatal("cannot set the regional settings of %s", qPrintable(locale.name()));
+  }
+#else
+  Q_UNUSED(locale);
+#endif
+}
+
 }  // namespace
 
+void CheckHandedOverEnvironment() {
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QString prefix = QStringLiteral("KOLIBRA_SENT_");
+  for (const QString& copy : environment.keys()) {
+    if (!copy.startsWith(prefix)) continue;
+    const QString name = copy.mid(prefix.size());
+    if (!environment.contains(name) || environment.value(name) != environment.value(copy))
+      Refuse(QStringLiteral("%1 is \"%2\", not \"%3\"").arg(name, environment.value(name), environment.value(copy)));
+  }
+}
+
+#ifdef Q_OS_WIN
+// QProcess starts children well on Windows; the emulator, if any, is the one running this process.
+ChildRun RunThisProgramAgain(const QStringList& variables, int timeout_ms) {
+  ChildRun run;
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const QString& variable : variables) {
+    const QString name = variable.section(u'=', 0, 0);
+    environment.insert(name, variable.section(u'=', 1));
+    environment.remove(QStringLiteral("KOLIBRA_SENT_") + name);  // the child's own setting now
+  }
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {});
+  if (!child.waitForStarted(timeout_ms)) return run;
+  if (!child.waitForFinished(timeout_ms)) {
+    child.kill();
+    child.waitForFinished();
+    return run;
+  }
+  run.finished = true;
+  run.exited_normally = child.exitStatus() == QProcess::NormalExit;
+  if (run.exited_normally) run.exit_code = child.exitCode();
+  run.output = child.readAllStandardOutput();
+  return run;
+}
+#else
 ChildRun RunThisProgramAgain(const QStringList& variables, int timeout_ms) {
   ChildRun run;
   QTemporaryFile output;
@@ -61,7 +133,10 @@ ChildRun RunThisProgramAgain(const QStringList& variables, int timeout_ms) {
   std::vector<QByteArray> environment;
   for (const QString& entry : QProcessEnvironment::systemEnvironment().toStringList()) {
     const QString name = entry.section(u'=', 0, 0) + u'=';
-    if (std::none_of(variables.begin(), variables.end(), [&](const QString& v) { return v.startsWith(name); }))
+    // A variable given replaces the inherited one, and the copy handed over for it goes.
+    if (std::none_of(variables.begin(), variables.end(), [&](const QString& v) {
+          return v.startsWith(name) || QString(QStringLiteral("KOLIBRA_SENT_") + v).startsWith(name);
+        }))
       environment.push_back(entry.toLocal8Bit());
   }
   for (const QString& variable : variables) environment.push_back(variable.toLocal8Bit());
@@ -99,6 +174,7 @@ ChildRun RunThisProgramAgain(const QStringList& variables, int timeout_ms) {
   run.output = output.readAll();
   return run;
 }
+#endif
 
 ModalBox::~ModalBox() { delete pending; }
 
@@ -139,6 +215,7 @@ std::unique_ptr<TForm1> ShowActiveForm() {
 
 void UseLocale(const char* name, TForm1* form) {
   qputenv("LC_ALL", name);
+  SetUserRegionalSettings(app::NumericLocaleFromEnvironment());
   if (form) {
     QEvent change(QEvent::LocaleChange);
     QApplication::sendEvent(form, &change);
@@ -149,8 +226,19 @@ void InitTestApplication() {
   // One locale for every widget test, whatever the caller's environment says; a test registered
   // for another locale names it in KOLIBRA_TEST_LOCALE.
   const QByteArray locale = qgetenv("KOLIBRA_TEST_LOCALE");
-  qputenv("LC_ALL", locale.isEmpty() ? QByteArray("en_US.UTF-8") : locale);
+  UseLocale(locale.isEmpty() ? "en_US.UTF-8" : locale.constData());
   app::InitApplication(*qApp, QStringLiteral("Kolibra"));
+
+  // What the handed-over Qt variables are for, in effect: the platform named first (a list of
+  // fallbacks could hide a missing one) and the scale factor.
+  const QString platform = qEnvironmentVariable("KOLIBRA_SENT_QT_QPA_PLATFORM").section(u';', 0, 0).section(u':', 0, 0);
+  if (!platform.isEmpty() && QGuiApplication::platformName() != platform)
+    Refuse(QStringLiteral("the platform is %1, not %2").arg(QGuiApplication::platformName(), platform));
+  const QString scale = qEnvironmentVariable("KOLIBRA_SENT_QT_SCALE_FACTOR");
+  if (!scale.isEmpty() && QGuiApplication::primaryScreen()->devicePixelRatio() != scale.toDouble())
+    Refuse(QStringLiteral("the screen's device-pixel ratio is %1, not %2")
+               .arg(QGuiApplication::primaryScreen()->devicePixelRatio())
+               .arg(scale));
 }
 
 }  // namespace kolibra::test

@@ -63,8 +63,9 @@ class ShownBoxes : public QObject {
 // A new main window, shown and active, as a person finds it after start-up.
 std::unique_ptr<TForm1> ShowActiveForm();
 
-// Sets the locale environment (LC_ALL) and lets `form`, if given, hear of the change; a window
-// built afterwards reads it at construction.
+// Sets the locale environment (LC_ALL), on Windows also the user's regional settings to the
+// locale's separators, and lets `form`, if given, hear of the change; a window built afterwards
+// reads them at construction.
 void UseLocale(const char* name, TForm1* form = nullptr);
 
 // How a run of this test executable as a child process ended.
@@ -78,13 +79,19 @@ struct ChildRun {
 // Starts this test executable again with no arguments, its environment plus `variables`
 // ("NAME=value" each), and waits up to `timeout_ms` for it to end. A cross-built suite runs under
 // an emulator and the kernel may not know how to start the binary by itself: the emulator's
-// command (words separated by blanks) comes from KOLIBRA_TEST_EMULATOR then. The child is
-// spawned by posix_spawn, not QProcess: Qt's launcher asks clone for a pidfd, which qemu-user
-// refuses, so no QProcess starts anything under qemu-aarch64.
+// command (words separated by blanks) comes from KOLIBRA_TEST_EMULATOR then. On Unix the child
+// is spawned by posix_spawn, not QProcess: Qt's launcher asks clone for a pidfd, which qemu-user
+// refuses, so no QProcess starts anything under qemu-aarch64. On Windows QProcess starts it.
 ChildRun RunThisProgramAgain(const QStringList& variables, int timeout_ms);
 
+// Ends the test with status 1 unless every variable the test's registration handed over arrived:
+// each KOLIBRA_SENT_NAME=value stands for a NAME=value the test sets (tests/CMakeLists.txt adds
+// them), which an emulator may fail to pass on. Before the application exists.
+void CheckHandedOverEnvironment();
+
 // Sets up the application as the program does, under LC_ALL=en_US.UTF-8 or the locale named by
-// KOLIBRA_TEST_LOCALE; called by KOLIBRA_WIDGET_TEST_MAIN.
+// KOLIBRA_TEST_LOCALE, and checks that the handed-over platform and scale factor are in effect;
+// called by KOLIBRA_WIDGET_TEST_MAIN.
 void InitTestApplication();
 
 }  // namespace kolibra::test
@@ -92,6 +99,7 @@ void InitTestApplication();
 // A Qt Test main with the program's own application set-up on the offscreen platform.
 #define KOLIBRA_WIDGET_TEST_MAIN(TestClass)                       \
   int main(int argc, char* argv[]) {                              \
+    kolibra::test::CheckHandedOverEnvironment();                  \
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))           \
       qputenv("QT_QPA_PLATFORM", "offscreen");                    \
     QApplication application(argc, argv);                         \
