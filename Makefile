@@ -48,6 +48,7 @@ test: build
 test-cross:
 	$(MAKE) --no-print-directory test-arm64
 	$(MAKE) --no-print-directory test-windows
+	$(MAKE) --no-print-directory test-windows-gui
 
 # clang-tidy (.clang-tidy) on the project's own sources, by the compile commands of build/; any
 # finding fails.
