@@ -88,4 +88,9 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Kolibra.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ; The uninstaller runs as a copy of itself in the temporary folder, which a running program
+  ; cannot delete: Windows removes it at the next start. NSIS asks for that too, but for the
+  ; folder before the file in it, so that the empty folder would stay.
+  Delete /REBOOTOK "$EXEPATH"
+  RMDir /REBOOTOK "$EXEDIR"
 SectionEnd
