@@ -97,8 +97,8 @@ while [ ${#pending[@]} -gt 0 ]; do
     fi
   done < <($mingw-objdump -p "$file" | sed -n 's/^\tDLL Name: //p')
 done
-for dll in "$stage"/*.dll "$stage"/*/*.dll; do $mingw-strip --strip-unneeded "$dll"; done
-$mingw-strip --strip-all "$stage/Kolibra.exe"
+# A PE image loads without its symbol table: none is kept.
+for file in "$stage"/Kolibra.exe "$stage"/*.dll "$stage"/*/*.dll; do $mingw-strip --strip-all "$file"; done
 
 printf '[Paths]\r\nPrefix=.\r\n' >"$stage/qt.conf"
 # Qt's German texts (the standard buttons, the context menu); qtbase builds none of its own.

@@ -86,6 +86,10 @@ Section "Uninstall"
   !insertmacro KOLIBRA_REMOVE_FILES
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
+  ; The user's own programs folder, which the installer may have created: only if empty.
+  ${If} $MultiUser.InstallMode == CurrentUser
+    RMDir "$LOCALAPPDATA\Programs"
+  ${EndIf}
   Delete "$SMPROGRAMS\Kolibra.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   ; The uninstaller runs as a copy of itself in the temporary folder, which a running program
