@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 DEPS := tools/install-deps.sh
 CROSS_DEPS := tools/install-cross-deps.sh
 
-.PHONY: run test test-sanitizers test-arm64 test-windows fuzz build bench package screenshots deps clean
+.PHONY: run test test-sanitizers test-arm64 test-windows package-windows test-package-windows fuzz build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
@@ -79,6 +79,27 @@ test-windows:
 	cmake --build --preset windows -j $(JOBS)
 	WINEPREFIX=$(CURDIR)/build-windows/wine tools/run-under-wine.sh
 	ctest --preset windows -j $(JOBS)
+
+# What a Windows user gets: build-windows-gui/Kolibra-<version>-windows-x64.zip and
+# Kolibra-<version>-windows-x64-setup.exe (tools/package-windows.sh), from the Windows GUI tree
+# built against the cached Qt for Windows (tools/build-qt-windows.sh builds it once per machine).
+# Their tests, under wine in fresh prefixes, are a CTest project of their own.
+QT_WINDOWS = $(shell tools/build-qt-windows.sh --print-prefix)
+package-windows:
+	@$(DEPS) build
+	@$(CROSS_DEPS)
+	tools/build-qt-windows.sh -j $(JOBS)
+	@[ -f build-windows-gui/CMakeCache.txt ] || cmake -S . -B build-windows-gui \
+	  -DCMAKE_TOOLCHAIN_FILE=$(QT_WINDOWS)/lib/cmake/Qt6/qt.toolchain.cmake \
+	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/x86_64-w64-mingw32.cmake \
+	  -DKOLIBRA_GUI=ON -DBUILD_TESTING=OFF -DKOLIBRA_BENCH=OFF
+	cmake --build build-windows-gui -j $(JOBS) --target Kolibra
+	tools/package-windows.sh "$(QT_WINDOWS)" build-windows-gui
+
+test-package-windows: package-windows
+	cmake -S tests/windows-package -B build-windows-gui/package-tests \
+	  "-DQT_PREFIX=$(QT_WINDOWS)" -DKOLIBRA_WINDOWS_BUILD=$(CURDIR)/build-windows-gui
+	ctest --test-dir build-windows-gui/package-tests -j $(JOBS) --output-on-failure
 
 # Start-up under a private Xvfb, click latency and the number core; prints one table.
 bench: build
