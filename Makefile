@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 DEPS := tools/install-deps.sh
 CROSS_DEPS := tools/install-cross-deps.sh
 
-.PHONY: run test test-cross test-sanitizers test-arm64 test-windows test-windows-gui fuzz lint build bench package screenshots deps clean
+.PHONY: run test test-cross test-sanitizers test-arm64 test-windows test-windows-gui package-windows test-package-windows fuzz lint build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
@@ -49,6 +49,7 @@ test-cross:
 	$(MAKE) --no-print-directory test-arm64
 	$(MAKE) --no-print-directory test-windows
 	$(MAKE) --no-print-directory test-windows-gui
+	$(MAKE) --no-print-directory test-package-windows
 
 # clang-tidy (.clang-tidy) on the project's own sources, by the compile commands of build/; any
 # finding fails.
@@ -109,6 +110,22 @@ test-windows-gui:
 	$(QT_WINDOWS) cmake --build --preset windows-gui -j $(JOBS)
 	WINEPREFIX=$(CURDIR)/build-windows-gui/wine tools/run-under-wine.sh
 	ctest --preset windows-gui -j $(JOBS)
+
+# What a Windows user gets: build-windows-gui/Kolibra-<version>-windows-x64.zip and
+# Kolibra-<version>-windows-x64-setup.exe (tools/package-windows.sh), from the same tree. Their
+# tests, under wine in fresh prefixes, are a CTest project of their own.
+package-windows:
+	@$(DEPS) build
+	@$(CROSS_DEPS)
+	@tools/build-qt-windows.sh -j $(JOBS)
+	@[ -f build-windows-gui/CMakeCache.txt ] || $(QT_WINDOWS) cmake --preset windows-gui
+	$(QT_WINDOWS) cmake --build --preset windows-gui -j $(JOBS) --target Kolibra
+	tools/package-windows.sh "$$(tools/build-qt-windows.sh --print-prefix)" build-windows-gui
+
+test-package-windows: package-windows
+	cmake -S tests/windows-package -B build-windows-gui/package-tests \
+	  "-DQT_PREFIX=$$(tools/build-qt-windows.sh --print-prefix)" -DKOLIBRA_WINDOWS_BUILD=$(CURDIR)/build-windows-gui
+	ctest --test-dir build-windows-gui/package-tests -j $(JOBS) --output-on-failure
 
 # Start-up under a private Xvfb, click latency and the number core; prints one table.
 bench: build

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# What the zip holds: exactly these files, in byte order, in one folder named like the archive,
+# all with the newest changelog entry's time; the executables stripped; qt.conf pointing Qt at
+# the program's folder; the texts with Windows line ends; the Qt note naming the Debian source
+# version the Qt prefix was built from.
+# usage: check_contents.sh ZIP QT_PREFIX CHANGELOG
+set -euo pipefail
+zip=$1 qt=$2 changelog=$3
+fail() { echo "FAIL: $*" >&2; exit 1; }
+name=$(basename "$zip" .zip)
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+expected="$name/
+$name/Kolibra.exe
+$name/LICENSE.txt
+$name/Qt6Core.dll
+$name/Qt6Gui.dll
+$name/Qt6Widgets.dll
+$name/README.txt
+$name/libgcc_s_seh-1.dll
+$name/libstdc++-6.dll
+$name/libwinpthread-1.dll
+$name/licenses/
+$name/licenses/GPL-3.txt
+$name/licenses/LGPL-3.txt
+$name/licenses/Qt.txt
+$name/licenses/gcc-runtime-copyright.txt
+$name/licenses/mingw-w64-copyright.txt
+$name/licenses/qt6-base-copyright.txt
+$name/platforms/
+$name/platforms/qwindows.dll
+$name/qt.conf
+$name/styles/
+$name/styles/qwindowsvistastyle.dll
+$name/translations/
+$name/translations/qtbase_de.qm"
+actual=$(unzip -Z1 "$zip")
+[ "$actual" = "$expected" ] || fail "the zip's entries differ: $(diff <(echo "$expected") <(echo "$actual") || true)"
+
+# zipinfo shows DOS times, which are local: in UTC, as the archive was written.
+stamp=$(sed -n 's/^ -- .*>  //p' "$changelog" | head -n 1)
+want=$(TZ=UTC date -d "$stamp" +%Y%m%d.%H%M%S)
+times=$(TZ=UTC zipinfo -T "$zip" | awk 'NF >= 8 && $1 ~ /^[-d]/ { print $7 }' | sort -u)
+[ "$times" = "$want" ] || fail "entry times are $(echo $times), not the changelog's $want"
+
+unzip -q "$zip" -d "$dir"
+cd "$dir/$name"
+for file in Kolibra.exe ./*.dll ./*/*.dll; do
+  headers=$(x86_64-w64-mingw32-objdump -h "$file")
+  ! grep -q '\.debug_' <<<"$headers" || fail "$file has debugging sections"
+  x86_64-w64-mingw32-objdump -t "$file" | grep -q '^\[ *[0-9]' && fail "$file has a symbol table"
+done
+
+[ "$(cat qt.conf)" = $'[Paths]\r\nPrefix=.\r' ] || fail "qt.conf is: $(cat -A qt.conf)"
+for text in README.txt LICENSE.txt licenses/*.txt; do
+  ! grep -q $'[^\r]$' "$text" || fail "$text has lines without a carriage return"
+done
+grep -q 'Starten: Kolibra.exe' README.txt && grep -q 'To start it, double-click Kolibra.exe' README.txt ||
+  fail "the read-me lacks its German or its English part"
+
+debian=$(sed -n 's/^source: Debian qt6-base \([^ ]*\).*/\1/p' "$qt/share/kolibra/qt-build.txt")
+grep -qF "apt-get source qt6-base=$debian" licenses/Qt.txt || fail "licenses/Qt.txt does not name qt6-base $debian"
+grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' licenses/LGPL-3.txt || fail "licenses/LGPL-3.txt is not the LGPL"
+echo "$name.zip: $(wc -l <<<"$actual") entries in order, all at $want, stripped, licences for qt6-base $debian"

@@ -1,0 +1,86 @@
+# Sourced by the package tests: a wine prefix of the test's own, made fresh, as on a Windows PC
+# that never saw Kolibra, and the way a user drives the window. Needs an X server in DISPLAY
+# (tools/with-xvfb.sh) and sets up the directory $scratch, removed when the test ends.
+scratch=$(mktemp -d)
+kolibra_pid=
+end_session() {
+  if [ -n "$kolibra_pid" ]; then kill "$kolibra_pid" 2>/dev/null || true; wait "$kolibra_pid" 2>/dev/null || true; fi
+  wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap end_session EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# HOME too, since wine links the user's folders into it; no desktop entries for the host's menu
+# (winemenubuilder), no prompts for wine's .NET and HTML engines.
+export WINEPREFIX=$scratch/prefix HOME=$scratch/home WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export XDG_DATA_HOME=$HOME/.local/share XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache
+mkdir -p "$HOME"
+wineboot --init >/dev/null 2>&1
+wineserver -w
+drive_c=$WINEPREFIX/drive_c
+
+# The prefix's files and the registry's lines naming Kolibra, to compare after an uninstall.
+# The registry files are written when the server ends; so is any file an ended program left.
+snapshot() {
+  wineserver -w
+  (cd "$drive_c" && find . | LC_ALL=C sort)
+  cat "$WINEPREFIX"/*.reg | grep -i kolibra || true
+}
+
+# Starts Kolibra with `wine ARG...`, waits for its window and leaves the window's X id in
+# $window. With --shortcut first, ARG... opens a shortcut (`start PATH.lnk`), and wine's start
+# returns at once, without the program's status.
+start_kolibra() {
+  detached=0
+  [ "$1" = --shortcut ] && { detached=1; shift; }
+  wine "$@" >"$scratch/kolibra.log" 2>&1 &
+  kolibra_pid=$!
+  window=
+  for _ in $(seq 1 600); do
+    window=$(xdotool search --name '^Kolibra , V1\.0 ' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    if [ $detached -eq 0 ] && ! kill -0 "$kolibra_pid" 2>/dev/null; then
+      cat "$scratch/kolibra.log" >&2; fail "Kolibra ended before its window showed"
+    fi
+    sleep 0.1
+  done
+  [ -n "$window" ] || { cat "$scratch/kolibra.log" >&2; fail "no window titled 'Kolibra , V1.0 ...' within 60 s"; }
+  # No window manager: the focus is given, as a click into the window would.
+  xdotool windowfocus --sync "$window"
+}
+
+# What the focused field holds, through the clipboard, as a user would copy it.
+copy_field() {
+  printf 'nothing copied' | xclip -selection clipboard
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard
+}
+
+# The first page as the window opens on it: "11,7" into the thickness, Enter, then the result
+# (two fields on in the focus order) copied.
+compute_first_page() {
+  xdotool key ctrl+a
+  xdotool type --delay 20 '11,7'
+  xdotool key Return Tab Tab
+  local result
+  result=$(copy_field)
+  [ "$result" = 117000 ] || fail "the first page shows '$result' for 11,7, not 117000"
+}
+
+# Closes the window (Alt+F4, the system menu's Close); the program must end, with status 0 where
+# wine reports it.
+close_kolibra() {
+  xdotool key alt+F4
+  local rc=0
+  wait "$kolibra_pid" || rc=$?
+  kolibra_pid=
+  [ "$rc" -eq 0 ] || { cat "$scratch/kolibra.log" >&2; fail "Kolibra ended with status $rc after Alt+F4"; }
+  for _ in $(seq 1 100); do
+    xdotool search --name '^Kolibra , V1\.0 ' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window is still there 10 s after Alt+F4"
+}
