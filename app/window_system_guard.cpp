@@ -34,8 +34,10 @@ DisplayAnswer wayland_answer = DisplayAnswer::kUnset;
 
 // libxcb and libwayland write their complaints to stderr themselves; while Qt starts they go to
 // a file instead, passed on once the application stands.
+#ifdef Q_OS_LINUX
 int saved_stderr = -1;
 std::FILE* captured = nullptr;
+#endif
 
 void BeginCapture() {
 #ifdef Q_OS_LINUX
