@@ -1,9 +1,9 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFont>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
@@ -79,9 +79,9 @@ QPalette LightPalette() {
 // QPlatformTheme::palette() at start-up and on a theme change); they would win over the
 // application's palette in the pages, the memo, the fields and the tabs.
 constexpr const char* kThemedClasses[] = {
-    "QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView", "QMessageBoxLabel",
-    "QTabBar",     "QLabel",          "QGroupBox", "QMenu",        "QMenuBar",    "QTextEdit",         "QTextControl",
-    "QLineEdit",   "QComboBox",       "QToolTip",  "QWidget",
+    "QToolButton",      "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView",
+    "QMessageBoxLabel", "QTabBar",         "QLabel",    "QGroupBox",    "QMenu",       "QMenuBar",
+    "QTextEdit",        "QTextControl",    "QLineEdit", "QComboBox",    "QToolTip",    "QWidget",
 };
 
 // Puts the light palette back whenever the application's palette, or that of a widget class,
@@ -89,13 +89,15 @@ constexpr const char* kThemedClasses[] = {
 // its own).
 class LightPaletteKeeper : public QObject {
  public:
-  LightPaletteKeeper(QApplication& application, QPalette palette) : QObject(&application), palette_(std::move(palette)) {
+  LightPaletteKeeper(QApplication& application, QPalette palette)
+      : QObject(&application), palette_(std::move(palette)) {
     Keep();
     application.installEventFilter(this);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == qApp && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)) Keep();
+    if (watched == qApp && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange))
+      Keep();
     return QObject::eventFilter(watched, event);
   }
 
@@ -133,7 +135,8 @@ class HeldKeyFilter : public QObject {
       released_key_ = key->key();
       released_at_ = key->timestamp();
     }
-    if (repeat && watched->isWidgetType() && qobject_cast<QMessageBox*>(static_cast<QWidget*>(watched)->window())) return true;
+    if (repeat && watched->isWidgetType() && qobject_cast<QMessageBox*>(static_cast<QWidget*>(watched)->window()))
+      return true;
     return QObject::eventFilter(watched, event);
   }
 
@@ -148,9 +151,10 @@ QString DesignFamily() {
   // Asked for by name, a family the system lacks makes the toolkit sort every installed font by
   // fontconfig's fallback rules before it tries a substitute, once per font the window uses.
   // Where the design font is missing, the substitute is asked for directly instead.
-  static const QString family = QFontDatabase::families().contains(QLatin1String(kDesignFontFamily), Qt::CaseInsensitive)
-                                    ? QString::fromLatin1(kDesignFontFamily)
-                                    : QString::fromLatin1(kSubstituteFontFamily);
+  static const QString family =
+      QFontDatabase::families().contains(QLatin1String(kDesignFontFamily), Qt::CaseInsensitive)
+          ? QString::fromLatin1(kDesignFontFamily)
+          : QString::fromLatin1(kSubstituteFontFamily);
   return family;
 }
 
@@ -199,9 +203,9 @@ void InitApplication(QApplication& application, const QString& title) {
   }
   application.setWindowIcon(icon);
   // One style everywhere, so that the fixed layout looks the same on every desktop.
-  QApplication::setStyle(new KolibraStyle);  // the application takes ownership
+  QApplication::setStyle(new KolibraStyle);             // the application takes ownership
   new LightPaletteKeeper(application, LightPalette());  // owned by the application
-  new HeldKeyFilter(application);                        // owned by the application
+  new HeldKeyFilter(application);                       // owned by the application
   // The application font is the pages' 12 pixels. uic builds each tab page without a parent and
   // puts it into its tab control afterwards, so the controls on it are created in the application
   // font: in the page font they need no change of font later, and the throwaway document every

@@ -17,10 +17,10 @@
 
 #include "app/application.h"
 #include "app/guard.h"
+#include "app/system_settings.h"
 #include "app/version.h"
 #include "app/x11_frame.h"
 #include "pages/entry_field.h"
-#include "app/system_settings.h"
 #include "ui_tform1.h"
 
 TForm1::TForm1(QWidget* parent)
@@ -61,7 +61,8 @@ TForm1::TForm1(QWidget* parent)
   next_page->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
   auto* previous_page = new QShortcut(this);
   // X11 reports Shift+Tab as Backtab, with or without the Shift modifier.
-  previous_page->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+  previous_page->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                           QKeySequence(Qt::CTRL | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
   // One key press can match two of a shortcut's own keys (X11 offers Ctrl+Shift+Tab both as Tab
   // and as Backtab); the shortcut then reports it as ambiguous, but either way it means one step.

@@ -35,7 +35,8 @@ QString X11Reason(const WindowSystemEnvironment& environment, DisplayAnswer answ
     case DisplayAnswer::kUnset: return QStringLiteral("DISPLAY is not set");
     case DisplayAnswer::kAnswers:
       // Qt did not get in, although a server listens there.
-      return QStringLiteral("the X server at DISPLAY=%1 refused the connection (not authorised: see XAUTHORITY)").arg(at);
+      return QStringLiteral("the X server at DISPLAY=%1 refused the connection (not authorised: see XAUTHORITY)")
+          .arg(at);
     default: return QStringLiteral("no display server answers at DISPLAY=%1").arg(at);
   }
 }
@@ -47,9 +48,11 @@ QString WaylandReason(const WindowSystemEnvironment& environment, DisplayAnswer 
     case DisplayAnswer::kNoRuntimeDir:
       return QStringLiteral("XDG_RUNTIME_DIR, where WAYLAND_DISPLAY=%1 would be, is not set").arg(at);
     case DisplayAnswer::kNoServer: return QStringLiteral("no display server answers at WAYLAND_DISPLAY=%1").arg(at);
-    case DisplayAnswer::kBroken: return QStringLiteral("the Wayland connection at WAYLAND_DISPLAY=%1 broke at once").arg(at);
+    case DisplayAnswer::kBroken:
+      return QStringLiteral("the Wayland connection at WAYLAND_DISPLAY=%1 broke at once").arg(at);
     default:
-      return QStringLiteral("Qt's Wayland platform could not start at WAYLAND_DISPLAY=%1 (package qt6-wayland)").arg(at);
+      return QStringLiteral("Qt's Wayland platform could not start at WAYLAND_DISPLAY=%1 (package qt6-wayland)")
+          .arg(at);
   }
 }
 
@@ -57,19 +60,22 @@ QString Explain(const WindowSystemEnvironment& environment, bool wants_x11, bool
                 DisplayAnswer wayland) {
   const QString prefix = QStringLiteral("Kolibra cannot open its window: ");
   if (!wants_x11 && !wants_wayland) {
-    return prefix + QStringLiteral("the Qt platform \"%1\" named in QT_QPA_PLATFORM shows no window on a desktop; "
-                                   "unset QT_QPA_PLATFORM or set it to xcb or wayland.")
+    return prefix + QStringLiteral(
+                        "the Qt platform \"%1\" named in QT_QPA_PLATFORM shows no window on a desktop; "
+                        "unset QT_QPA_PLATFORM or set it to xcb or wayland.")
                         .arg(Local(environment.qpa_platform));
   }
   if (environment.display.isEmpty() && environment.wayland_display.isEmpty()) {
-    return prefix + QStringLiteral("no graphical display, neither DISPLAY nor WAYLAND_DISPLAY is set; "
-                                   "start it from a desktop session, or set DISPLAY to a running X server.");
+    return prefix + QStringLiteral(
+                        "no graphical display, neither DISPLAY nor WAYLAND_DISPLAY is set; "
+                        "start it from a desktop session, or set DISPLAY to a running X server.");
   }
   QStringList reasons;
   if (wants_x11) reasons << X11Reason(environment, x11);
   if (wants_wayland) reasons << WaylandReason(environment, wayland);
-  const QString asked =
-      environment.qpa_platform.isEmpty() ? QString() : QStringLiteral("QT_QPA_PLATFORM=%1, but ").arg(Local(environment.qpa_platform));
+  const QString asked = environment.qpa_platform.isEmpty()
+                            ? QString()
+                            : QStringLiteral("QT_QPA_PLATFORM=%1, but ").arg(Local(environment.qpa_platform));
   return prefix + asked + reasons.join(QStringLiteral(", and ")) + QLatin1Char('.');
 }
 
@@ -99,12 +105,14 @@ WindowSystemChoice ChooseWindowSystem(const WindowSystemEnvironment& environment
   // on a Wayland desktop's XWayland costs no round trip to the compositor.
   const bool x11_first = !entries.isEmpty() && NameOf(entries.first()) == "xcb" && !environment.display.isEmpty();
   if (wants_wayland && !environment.wayland_display.isEmpty()) {
-    choice.wayland = x11_first ? DisplayAnswer::kAnswers : probe_wayland(environment.wayland_display, environment.runtime_dir);
+    choice.wayland =
+        x11_first ? DisplayAnswer::kAnswers : probe_wayland(environment.wayland_display, environment.runtime_dir);
   }
   QList<QByteArray> kept;
   for (const QByteArray& entry : entries) {
     const QByteArray name = NameOf(entry);
-    if ((name == "xcb" && !environment.display.isEmpty()) || (IsWayland(name) && choice.wayland == DisplayAnswer::kAnswers)) {
+    if ((name == "xcb" && !environment.display.isEmpty()) ||
+        (IsWayland(name) && choice.wayland == DisplayAnswer::kAnswers)) {
       kept << entry;
     }
   }
@@ -126,7 +134,8 @@ QString NoWindowSystemMessage(const WindowSystemEnvironment& environment, const 
 }
 
 QString BrokenWaylandMessage(const WindowSystemEnvironment& environment) {
-  return QStringLiteral("Kolibra cannot open its window: the Wayland connection at WAYLAND_DISPLAY=%1 broke while it started.")
+  return QStringLiteral(
+             "Kolibra cannot open its window: the Wayland connection at WAYLAND_DISPLAY=%1 broke while it started.")
       .arg(Local(environment.wayland_display));
 }
 
@@ -157,8 +166,8 @@ int ConnectedUnix(const QByteArray& path, bool abstract) {
   const std::size_t offset = abstract ? 1 : 0;  // an abstract name starts with a zero byte
   if (static_cast<std::size_t>(path.size()) + offset >= sizeof address.sun_path) return -1;
   std::memcpy(address.sun_path + offset, path.constData(), static_cast<std::size_t>(path.size()));
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + static_cast<std::size_t>(path.size()) +
-                                             (abstract ? 0 : 1));
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
+                                             static_cast<std::size_t>(path.size()) + (abstract ? 0 : 1));
   return Connected(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), length);
 }
 
@@ -180,8 +189,8 @@ DisplayAnswer ProbeWayland(const QByteArray& wayland_display, const QByteArray& 
     pollfd readable{fd, POLLIN, 0};
     std::uint32_t event[2] = {0, 0};
     // A compositor answers within milliseconds; one that is stuck is given 3 s.
-    if (::poll(&readable, 1, 3000) == 1 && ::recv(fd, event, sizeof event, MSG_WAITALL) == static_cast<ssize_t>(sizeof event) &&
-        event[0] == 2) {
+    if (::poll(&readable, 1, 3000) == 1 &&
+        ::recv(fd, event, sizeof event, MSG_WAITALL) == static_cast<ssize_t>(sizeof event) && event[0] == 2) {
       answer = DisplayAnswer::kAnswers;
     }
   }
@@ -208,7 +217,8 @@ DisplayAnswer ProbeX11(const QByteArray& display) {
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (::getaddrinfo(host.constData(), QByteArray::number(6000 + number).constData(), &hints, &found) == 0) {
-      for (const addrinfo* at = found; at && fd < 0; at = at->ai_next) fd = Connected(at->ai_family, at->ai_addr, at->ai_addrlen);
+      for (const addrinfo* at = found; at && fd < 0; at = at->ai_next)
+        fd = Connected(at->ai_family, at->ai_addr, at->ai_addrlen);
       ::freeaddrinfo(found);
     }
   }

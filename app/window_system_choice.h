@@ -49,8 +49,8 @@ using WaylandProbe = std::function<DisplayAnswer(const QByteArray& wayland_displ
 // on a Wayland desktop: the frame without minimise and maximise, the centred position), Wayland
 // after it where WAYLAND_DISPLAY is set too, and alone where only WAYLAND_DISPLAY is. A user's
 // QT_QPA_PLATFORM keeps its order; entries that are no desktop platform, X11 without DISPLAY and
-// a Wayland without a compositor answering (asked where no X11 comes first) are left out, so that Qt goes on to the next one
-// instead of aborting, hanging or leaving the process without a window.
+// a Wayland without a compositor answering (asked where no X11 comes first) are left out, so that Qt goes on to the
+// next one instead of aborting, hanging or leaving the process without a window.
 WindowSystemChoice ChooseWindowSystem(const WindowSystemEnvironment& environment, const WaylandProbe& probe_wayland);
 
 // The line for a start-up in which Qt could start none of the platforms in `platform` (from

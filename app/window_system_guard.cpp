@@ -105,12 +105,14 @@ QString NoWindowsPlatformMessage(const QByteArray& qpa_platform) {
     names_windows = names_windows || (colon < 0 ? entry : entry.left(colon)).trimmed() == "windows";
   }
   if (!names_windows) {
-    return prefix + QStringLiteral("the Qt platform \"%1\" named in QT_QPA_PLATFORM is not available here; "
-                                   "unset QT_QPA_PLATFORM or set it to windows.")
+    return prefix + QStringLiteral(
+                        "the Qt platform \"%1\" named in QT_QPA_PLATFORM is not available here; "
+                        "unset QT_QPA_PLATFORM or set it to windows.")
                         .arg(QString::fromLocal8Bit(qpa_platform));
   }
-  return prefix + QStringLiteral("Qt's plugin for the Windows desktop, platforms\\qwindows.dll beside the "
-                                 "program, cannot be loaded; install Kolibra again.");
+  return prefix + QStringLiteral(
+                      "Qt's plugin for the Windows desktop, platforms\\qwindows.dll beside the "
+                      "program, cannot be loaded; install Kolibra again.");
 }
 #endif
 
@@ -169,7 +171,8 @@ WindowSystemGuard::WindowSystemGuard(int& argc, char** argv)
   IgnoreArguments(argc, argv);
   CheckScaleFactor();
 #ifdef Q_OS_LINUX
-  environment = {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_RUNTIME_DIR")};
+  environment = {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
+                 qgetenv("XDG_RUNTIME_DIR")};
   const WindowSystemChoice choice = ChooseWindowSystem(environment, ProbeWayland);
   if (choice.platform.isEmpty()) Refuse(choice.refusal);
   chosen_platform = choice.platform;

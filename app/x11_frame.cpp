@@ -27,7 +27,9 @@ void OfferMoveAndCloseOnly(QWidget& window) {
   xcb_connection_t* connection = x11->connection();
   constexpr const char* kName = "_MOTIF_WM_HINTS";
   xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(kName)), kName), nullptr);
+      xcb_intern_atom_reply(connection,
+                            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(kName)), kName),
+                            nullptr);
   if (!atom) return;
   // flags, functions, decorations, input mode, status
   const std::uint32_t hints[5] = {kHintsFunctions | kHintsDecorations, kFunctionMove | kFunctionClose,

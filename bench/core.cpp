@@ -164,13 +164,13 @@ void BM_ToChars(benchmark::State& state, const std::vector<double>* values, int 
   char buffer[400];
   for (auto _ : state) {
     for (const double value : *values) {
-      benchmark::DoNotOptimize(std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals));
+      benchmark::DoNotOptimize(
+          std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals));
       benchmark::ClobberMemory();
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values->size()));
 }
-
 
 }  // namespace
 

@@ -307,7 +307,8 @@ std::string ExitCodes(const std::vector<Sample>& samples) {
   }
   std::string text;
   for (const int code : codes) {
-    const auto count = std::count_if(samples.begin(), samples.end(), [code](const Sample& s) { return s.exit_code == code; });
+    const auto count =
+        std::count_if(samples.begin(), samples.end(), [code](const Sample& s) { return s.exit_code == code; });
     if (!text.empty()) text += ", ";
     text += std::to_string(code) + " × " + std::to_string(count);
   }
@@ -354,8 +355,9 @@ int main(int argc, char* argv[]) {
   const auto row = [&](const std::string& measure, double Sample::*field, const char* unit, int digits,
                        const std::string& target, std::optional<double> limit) {
     const std::vector<double> ratios = Ratios(program_samples, reference_samples, field);
-    Row(measure, Spread(Field(program_samples, field), digits) + unit, Spread(Field(reference_samples, field), digits) + unit,
-        Spread(ratios, 2), target, limit ? std::optional<bool>(kolibra::bench::Median(ratios) <= *limit) : std::nullopt);
+    Row(measure, Spread(Field(program_samples, field), digits) + unit,
+        Spread(Field(reference_samples, field), digits) + unit, Spread(ratios, 2), target,
+        limit ? std::optional<bool>(kolibra::bench::Median(ratios) <= *limit) : std::nullopt);
   };
   row("Start-up: exec → window viewable (" + runs_text + ")", &Sample::map_ms, " ms", 1, "≤ 1.10", 1.10);
   row("Start-up: VmRSS when viewable", &Sample::rss_mib, " MiB", 1, "≤ 1.05", 1.05);

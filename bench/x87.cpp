@@ -1,6 +1,8 @@
 // The software x87 format against the FPU it stands in for, with Google Benchmark: each operation
 // on the same 4096 operand pairs, the software with its flags, the FPU bare (x86-64 only). Prints
 // rows of the bench table on stdout; Google Benchmark's own report goes to stderr.
+#include "fp/x87.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 
 #include "bench/collector.h"
 #include "bench/table.h"
-#include "fp/x87.h"
 #include "tests/support/native_x87.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -37,8 +37,8 @@ int FractionDigits(double magnitude) {
 ExactDigits ExpandExactly(double magnitude) {
   // Printing exactly as many places as the expansion has, with to_chars, loses nothing.
   char buffer[1400];  // at most 309 integer digits, or 1074 fraction digits after "0."
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed,
-                                    FractionDigits(magnitude));
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, FractionDigits(magnitude));
   std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   ExactDigits out;
   const auto dot = text.find('.');

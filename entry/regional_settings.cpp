@@ -5,10 +5,13 @@ namespace {
 
 bool IsSpaceLike(char32_t c) {
   switch (c) {
-    case U'\u0020': case U'\u00A0': case U'\u2002': case U'\u2003': case U'\u2009': case U'\u202F':
-      return true;
-    default:
-      return false;
+    case U'\u0020':
+    case U'\u00A0':
+    case U'\u2002':
+    case U'\u2003':
+    case U'\u2009':
+    case U'\u202F': return true;
+    default: return false;
   }
 }
 
@@ -17,7 +20,9 @@ char MapCharacter(char32_t c, char fallback) {
   if (c < 0x80) return static_cast<char>(c);
   switch (c) {
     case U'\u00B7': return '.';
-    case U'\u02D9': case U'\u066C': case U'\u2396': return '\'';
+    case U'\u02D9':
+    case U'\u066C':
+    case U'\u2396': return '\'';
     case U'\u066B': return ',';
     case U'\u2014': return '-';
     default: return fallback;

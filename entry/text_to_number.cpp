@@ -71,12 +71,12 @@ bool OverflowsExtended(std::string_view digits, long long lead) {
 
 std::optional<double> Convert(Decimal& number) {
   const double zero = number.negative ? -0.0 : 0.0;
-  const double infinity = number.negative ? -std::numeric_limits<double>::infinity()
-                                          : std::numeric_limits<double>::infinity();
+  const double infinity =
+      number.negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   if (number.DigitCount() == 0) return zero;
   // Power of ten of the leading digit: the value lies in [10^lead, 10^(lead+1)).
   const long long lead = number.exponent + static_cast<long long>(number.DigitCount()) - 1;
-  if (lead < -400) return zero;  // far below half the smallest denormal (about 2.5e-324)
+  if (lead < -400) return zero;      // far below half the smallest denormal (about 2.5e-324)
   if (lead > 5000) return infinity;  // far beyond the extended range
   char* last = number.digits_end;
   *last++ = 'e';

@@ -153,7 +153,8 @@ X87Result<double> DoubleOverflow(std::uint64_t sign) {
 // `significand` set; any bits below it may have been folded into its lowest bit.
 X87Result<double> RoundToDouble(bool negative, int exponent, std::uint64_t significand) {
   const std::uint64_t sign = negative ? kDoubleSignBit : 0u;
-  if (exponent >= kDoubleMaxExponent) [[unlikely]] return DoubleOverflow(sign);
+  if (exponent >= kDoubleMaxExponent) [[unlikely]]
+    return DoubleOverflow(sign);
   unsigned underflow = 0;  // raised with inexact only
   if (exponent <= 0) [[unlikely]] {
     // Tiny after rounding: even with an unbounded exponent the rounded value stays below the
@@ -172,7 +173,8 @@ X87Result<double> RoundToDouble(bool negative, int exponent, std::uint64_t signi
   // The integer bit adds one to the exponent field, as does a carry out of the fraction; a
   // denormal's integer bit is clear, its field 0.
   const std::uint64_t magnitude = (static_cast<std::uint64_t>(exponent - 1) << kDoubleFractionBits) + rounded;
-  if (magnitude >= kDoubleInfinity) [[unlikely]] return DoubleOverflow(sign);
+  if (magnitude >= kDoubleInfinity) [[unlikely]]
+    return DoubleOverflow(sign);
   return {std::bit_cast<double>(sign | magnitude), flags};
 }
 
@@ -218,7 +220,8 @@ X87Result<X87> AddOrSubtract(X87 a, X87 b, bool subtract) {
   }
   // A zero beside a finite value leaves it as it is: exact, also for a denormal.
   if (ub.kind == Kind::kZero) return {a, 0};
-  if (ua.kind == Kind::kZero) return {X87{static_cast<std::uint16_t>(b.sign_exponent ^ (subtract ? kSignBit : 0u)), b.significand}, 0};
+  if (ua.kind == Kind::kZero)
+    return {X87{static_cast<std::uint16_t>(b.sign_exponent ^ (subtract ? kSignBit : 0u)), b.significand}, 0};
   return AddFinite(ua, ub, subtract);
 }
 

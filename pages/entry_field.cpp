@@ -83,7 +83,7 @@ class UndoBudget : public QObject {
 std::optional<double> ReadEntry(QLineEdit& field, const entry::RegionalSettings& settings) {
   const QByteArray text = field.text().toUtf8();
   const auto value = entry::TextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                  settings.thousands_separator);
+                                         settings.thousands_separator);
   if (!value) RejectEntry(field);
   return value;
 }

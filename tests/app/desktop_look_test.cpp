@@ -105,7 +105,8 @@ void VerifyLegible(const Contrasts& lowest, const char* where) {
   QString report;
   for (const auto& [pair, ratio] : lowest) report += QStringLiteral("%1 %2:1; ").arg(pair).arg(ratio, 0, 'f', 2);
   qInfo("%s: %s", where, qPrintable(report));
-  for (const auto& [pair, ratio] : lowest) QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(where, pair)));
+  for (const auto& [pair, ratio] : lowest)
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(where, pair)));
 }
 
 void VerifyWindowAndBoxLegible(TForm1& form, const char* where) {
@@ -186,9 +187,9 @@ class DesktopLookTest : public QObject {
     const auto form = kolibra::test::ShowActiveForm();
     const auto& ui = form->controls();
     QCOMPARE(ActionTexts(ui.Edit1->createStandardContextMenu()),
-             (QStringList{QStringLiteral("&Rückgängig"), QStringLiteral("Wieder&herstellen"), QStringLiteral("&Ausschneiden"),
-                          QStringLiteral("&Kopieren"), QStringLiteral("Einf&ügen"), QStringLiteral("Löschen"),
-                          QStringLiteral("Alles auswählen")}));
+             (QStringList{QStringLiteral("&Rückgängig"), QStringLiteral("Wieder&herstellen"),
+                          QStringLiteral("&Ausschneiden"), QStringLiteral("&Kopieren"), QStringLiteral("Einf&ügen"),
+                          QStringLiteral("Löschen"), QStringLiteral("Alles auswählen")}));
     const QStringList memo = ActionTexts(ui.Memo1->createStandardContextMenu());
     QVERIFY2(memo.contains(QStringLiteral("&Kopieren")) && memo.contains(QStringLiteral("Alles auswählen")),
              qPrintable(memo.join(QLatin1Char('|'))));

@@ -1,11 +1,12 @@
 // The general error dialog: its text, its buttons, and Cancel ending the process with exit code 0.
+#include "app/error_dialog.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
 
-#include "app/error_dialog.h"
 #include "app/tform1.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"
@@ -26,7 +27,9 @@ int RunChild(const QByteArray& how) {
   const auto& ui = form.controls();
   ui.Edit1->setText(QStringLiteral("Inf"));
   ModalBox box;
-  const Dismiss dismiss = how == "escape" ? Dismiss::kEscape : how == "closebox" ? Dismiss::kCloseBox : Dismiss::kClickSecondButton;
+  const Dismiss dismiss = how == "escape"     ? Dismiss::kEscape
+                          : how == "closebox" ? Dismiss::kCloseBox
+                                              : Dismiss::kClickSecondButton;
   AnswerNextBox(box, dismiss);
   ui.Button1->click();
   std::printf("still running after the dialog (seen %d)\n", box.seen ? 1 : 0);
@@ -43,9 +46,12 @@ class ErrorDialogTest : public QObject {
   void textAppendsAPointOnlyWhenMissing_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("first_line");
-    QTest::newRow("fault message") << "Division by zero" << "Division by zero.";
-    QTest::newRow("ends in a point") << "Stopped." << "Stopped.";
-    QTest::newRow("empty") << "" << ".";
+    QTest::newRow("fault message") << "Division by zero"
+                                   << "Division by zero.";
+    QTest::newRow("ends in a point") << "Stopped."
+                                     << "Stopped.";
+    QTest::newRow("empty") << ""
+                           << ".";
   }
   void textAppendsAPointOnlyWhenMissing() {
     QFETCH(QString, message);
@@ -105,9 +111,10 @@ class ErrorDialogTest : public QObject {
   }
   void cancelEndsTheProcessAtOnceWithExitCodeZero() {
     QFETCH(QString, how);
-    const kolibra::test::ChildRun child = kolibra::test::RunThisProgramAgain(
-        {QString::fromLatin1(kChildVariable) + u'=' + how, QStringLiteral("QT_QPA_PLATFORM=") + QGuiApplication::platformName()},
-        20000);
+    const kolibra::test::ChildRun child =
+        kolibra::test::RunThisProgramAgain({QString::fromLatin1(kChildVariable) + u'=' + how,
+                                            QStringLiteral("QT_QPA_PLATFORM=") + QGuiApplication::platformName()},
+                                           20000);
     QVERIFY(child.finished);
     QVERIFY(child.exited_normally);
     QCOMPARE(child.exit_code, 0);

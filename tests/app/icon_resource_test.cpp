@@ -2,9 +2,8 @@
 // executable: one icon group holding every size Windows picks from, each one loadable as an icon
 // of exactly that size; and the manifest, which names the program and is in force in this test.
 #define UNICODE
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <set>
 #include <string>

@@ -47,16 +47,26 @@ class KeyboardAccessTest : public QObject {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("Edit1 Return") << "Edit1" << int(Qt::Key_Return) << "Edit2" << "100000";
-    QTest::newRow("Edit2 keypad Enter") << "Edit2" << int(Qt::Key_Enter) << "Edit2" << "100000";
-    QTest::newRow("Edit3") << "Edit3" << int(Qt::Key_Return) << "Edit5" << "10,55";
-    QTest::newRow("Edit4 keypad") << "Edit4" << int(Qt::Key_Enter) << "Edit5" << "10,55";
-    QTest::newRow("ComboBox1") << "ComboBox1" << int(Qt::Key_Return) << "Edit5" << "10,55";
-    QTest::newRow("ComboBox2") << "ComboBox2" << int(Qt::Key_Enter) << "Edit5" << "10,55";
-    QTest::newRow("Edit6") << "Edit6" << int(Qt::Key_Return) << "Edit8" << "  291375";
-    QTest::newRow("Edit7") << "Edit7" << int(Qt::Key_Return) << "Edit8" << "  291375";
-    QTest::newRow("ComboBox3") << "ComboBox3" << int(Qt::Key_Return) << "Edit8" << "  291375";
-    QTest::newRow("ComboBox4") << "ComboBox4" << int(Qt::Key_Enter) << "Edit8" << "  291375";
+    QTest::newRow("Edit1 Return") << "Edit1" << int(Qt::Key_Return) << "Edit2"
+                                  << "100000";
+    QTest::newRow("Edit2 keypad Enter") << "Edit2" << int(Qt::Key_Enter) << "Edit2"
+                                        << "100000";
+    QTest::newRow("Edit3") << "Edit3" << int(Qt::Key_Return) << "Edit5"
+                           << "10,55";
+    QTest::newRow("Edit4 keypad") << "Edit4" << int(Qt::Key_Enter) << "Edit5"
+                                  << "10,55";
+    QTest::newRow("ComboBox1") << "ComboBox1" << int(Qt::Key_Return) << "Edit5"
+                               << "10,55";
+    QTest::newRow("ComboBox2") << "ComboBox2" << int(Qt::Key_Enter) << "Edit5"
+                               << "10,55";
+    QTest::newRow("Edit6") << "Edit6" << int(Qt::Key_Return) << "Edit8"
+                           << "  291375";
+    QTest::newRow("Edit7") << "Edit7" << int(Qt::Key_Return) << "Edit8"
+                           << "  291375";
+    QTest::newRow("ComboBox3") << "ComboBox3" << int(Qt::Key_Return) << "Edit8"
+                               << "  291375";
+    QTest::newRow("ComboBox4") << "ComboBox4" << int(Qt::Key_Enter) << "Edit8"
+                               << "  291375";
   }
   void enterRunsThePageOfTheFocusedControl() {
     QFETCH(QString, control);
@@ -224,13 +234,19 @@ class KeyboardAccessTest : public QObject {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("focused_before");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("PageControl1 Flächenbelastung") << "PageControl1" << 1 << "Memo1" << "Edit3";
-    QTest::newRow("PageControl1 Minimal-ReZahl") << "PageControl1" << 0 << "Button2" << "Edit1";
-    QTest::newRow("PageControl2 Fundierte Formeln") << "PageControl2" << 1 << "Edit2" << "Edit6";
-    QTest::newRow("PageControl2 Empirische Formeln") << "PageControl2" << 0 << "Memo3" << "Edit1";
-    QTest::newRow("PageControl3 its only tab") << "PageControl3" << 0 << "Memo3" << "Edit6";
+    QTest::newRow("PageControl1 Flächenbelastung") << "PageControl1" << 1 << "Memo1"
+                                                   << "Edit3";
+    QTest::newRow("PageControl1 Minimal-ReZahl") << "PageControl1" << 0 << "Button2"
+                                                 << "Edit1";
+    QTest::newRow("PageControl2 Fundierte Formeln") << "PageControl2" << 1 << "Edit2"
+                                                    << "Edit6";
+    QTest::newRow("PageControl2 Empirische Formeln") << "PageControl2" << 0 << "Memo3"
+                                                     << "Edit1";
+    QTest::newRow("PageControl3 its only tab") << "PageControl3" << 0 << "Memo3"
+                                               << "Edit6";
     // The field keeps the focus and gets no focus event: the click alone selects its text again.
-    QTest::newRow("PageControl1 the tab shown, from its own Edit1") << "PageControl1" << 0 << "Edit1" << "Edit1";
+    QTest::newRow("PageControl1 the tab shown, from its own Edit1") << "PageControl1" << 0 << "Edit1"
+                                                                    << "Edit1";
   }
   void clickingATabFocusesThePagesFirstEntry() {
     QFETCH(QString, tabs);
@@ -326,8 +342,10 @@ class KeyboardAccessTest : public QObject {
 
   void namesSayWhatTheFieldHolds() {
     const auto& ui = form_->controls();
-    QCOMPARE(QAccessible::queryAccessibleInterface(ui.Edit1)->text(QAccessible::Name), QStringLiteral("Profildicke in Prozent"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(ui.Edit5)->text(QAccessible::Name), QStringLiteral("Profildicke in Prozent"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui.Edit1)->text(QAccessible::Name),
+             QStringLiteral("Profildicke in Prozent"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui.Edit5)->text(QAccessible::Name),
+             QStringLiteral("Profildicke in Prozent"));
     QCOMPARE(QAccessible::queryAccessibleInterface(ui.Edit8)->text(QAccessible::Name), QStringLiteral("Re-Zahl"));
     QCOMPARE(QAccessible::queryAccessibleInterface(ui.ComboBox4)->text(QAccessible::Description),
              QStringLiteral("Auswahl der Einheit für die Profiltiefe"));
@@ -368,7 +386,8 @@ class KeyboardAccessTest : public QObject {
         for (QComboBox* box : page->findChildren<QComboBox*>()) {
           const QFontMetrics metrics(box->font());
           for (int i = 0; i < box->count(); ++i) {
-            QVERIFY2(metrics.horizontalAdvance(box->itemText(i)) <= box->lineEdit()->width(), qPrintable(box->itemText(i)));
+            QVERIFY2(metrics.horizontalAdvance(box->itemText(i)) <= box->lineEdit()->width(),
+                     qPrintable(box->itemText(i)));
           }
         }
         // Siblings on a page never overlap.

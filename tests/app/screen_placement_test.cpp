@@ -26,7 +26,8 @@ class ScreenPlacementTest : public QObject {
         {{800, 600}, QPoint(0, 0)},
     };
     const auto expected = kExpected.find({size.width(), size.height()});
-    QVERIFY2(expected != kExpected.end(), qPrintable(QStringLiteral("no expectation for a screen of %1 x %2").arg(size.width()).arg(size.height())));
+    QVERIFY2(expected != kExpected.end(),
+             qPrintable(QStringLiteral("no expectation for a screen of %1 x %2").arg(size.width()).arg(size.height())));
     const auto form = kolibra::test::ShowActiveForm();
     QCOMPARE(form->pos(), expected->second);
     QCOMPARE(form->frameGeometry().topLeft(), expected->second);

@@ -68,12 +68,17 @@ class SystemSettingsTest : public QObject {
     QTest::addColumn<QString>("decimal_setting");
     QTest::addColumn<QString>("thousands_setting");
     QTest::addColumn<QByteArray>("seen");  // the two characters and the thickness page's result
-    QTest::newRow("German") << "," << "." << QByteArray(",.10,55");
-    QTest::newRow("English") << "." << "," << QByteArray(".,10.55");
-    QTest::newRow("both empty: the fallbacks") << "" << "" << QByteArray(".,10.55");
-    QTest::newRow("two letters: the first") << "ab" << "ab" << QByteArray("aa10a55");
+    QTest::newRow("German") << ","
+                            << "." << QByteArray(",.10,55");
+    QTest::newRow("English") << "."
+                             << "," << QByteArray(".,10.55");
+    QTest::newRow("both empty: the fallbacks") << ""
+                                               << "" << QByteArray(".,10.55");
+    QTest::newRow("two letters: the first") << "ab"
+                                            << "ab" << QByteArray("aa10a55");
     QTest::newRow("Arabic marks mapped") << QString(QChar(0x066B)) << QString(QChar(0x066C)) << QByteArray(",'10,55");
-    QTest::newRow("unmapped letter, no-break space") << QString(QChar(0x00E9)) << QString(QChar(0x00A0)) << QByteArray(". 10.55");
+    QTest::newRow("unmapped letter, no-break space")
+        << QString(QChar(0x00E9)) << QString(QChar(0x00A0)) << QByteArray(". 10.55");
     QTest::newRow("four characters; space skipped") << "abcd" << QString(QChar(0x202F)) + u'.' << QByteArray("..10.55");
   }
   void readsTheUsersRegionalSettings() {
@@ -83,8 +88,9 @@ class SystemSettingsTest : public QObject {
     WriteInternational(L"sDecimal", decimal_setting);
     WriteInternational(L"sThousand", thousands_setting);
     const kolibra::test::ChildRun child =
-        kolibra::test::RunThisProgramAgain(
-        {QString::fromLatin1(kChildVariable) + QStringLiteral("=1"), QStringLiteral("QT_QPA_PLATFORM=offscreen")}, 30000);
+        kolibra::test::RunThisProgramAgain({QString::fromLatin1(kChildVariable) + QStringLiteral("=1"),
+                                            QStringLiteral("QT_QPA_PLATFORM=offscreen")},
+                                           30000);
     QVERIFY(child.finished);
     QCOMPARE(child.exit_code, 0);
     QCOMPARE(child.output, seen);
@@ -122,8 +128,10 @@ class SystemSettingsTest : public QObject {
     QTest::addColumn<QByteArray>("lang");
     QTest::addColumn<char>("decimal");
     QTest::addColumn<char>("thousands");
-    QTest::newRow("LC_ALL wins") << QByteArray("de_DE.UTF-8") << QByteArray("en_US.UTF-8") << QByteArray("en_US.UTF-8") << ',' << '.';
-    QTest::newRow("then LC_NUMERIC") << QByteArray() << QByteArray("de_DE.UTF-8") << QByteArray("en_US.UTF-8") << ',' << '.';
+    QTest::newRow("LC_ALL wins") << QByteArray("de_DE.UTF-8") << QByteArray("en_US.UTF-8") << QByteArray("en_US.UTF-8")
+                                 << ',' << '.';
+    QTest::newRow("then LC_NUMERIC") << QByteArray() << QByteArray("de_DE.UTF-8") << QByteArray("en_US.UTF-8") << ','
+                                     << '.';
     QTest::newRow("then LANG") << QByteArray() << QByteArray() << QByteArray("fr_FR.UTF-8") << ',' << ' ';
     QTest::newRow("nothing set: C") << QByteArray() << QByteArray() << QByteArray() << '.' << ',';
     QTest::newRow("POSIX") << QByteArray("POSIX") << QByteArray() << QByteArray() << '.' << ',';

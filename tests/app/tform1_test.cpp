@@ -1,4 +1,6 @@
 // The real main window: its controls, fonts, frame, opening page, page switching and tab order.
+#include "app/tform1.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
@@ -11,7 +13,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/tform1.h"
 #include "app/version.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"
@@ -76,12 +77,14 @@ class TForm1Test : public QObject {
     row("Label1", "QLabel", "TabSheet1", {96, 264, 90, 15}, "Profildicke in [%]");
     row("Button1", "QPushButton", "TabSheet1", {8, 293, 112, 25}, "Min_Re berechnen");
     row("Edit2", "QLineEdit", "TabSheet1", {8, 327, 80, 23}, "");
-    row("Label2", "QLabel", "TabSheet1", {96, 327, 366, 15}, "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !");
+    row("Label2", "QLabel", "TabSheet1", {96, 327, 366, 15},
+        "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !");
     row("Label4", "QLabel", "TabSheet2", {8, 13, 67, 15}, "Bemerkung ");
     row("Memo2", "QPlainTextEdit", "TabSheet2", {8, 40, 912, 226}, "");
     row("ComboBox1", "QComboBox", "TabSheet2", {96, 289, 176, 23}, "[dm^2] ; Quadrat-Dezimeter");
     row("Edit3", "QLineEdit", "TabSheet2", {8, 289, 80, 23}, "55");
-    row("Label5", "QLabel", "TabSheet2", {280, 288, 330, 15}, "Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)");
+    row("Label5", "QLabel", "TabSheet2", {280, 288, 330, 15},
+        "Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)");
     row("Edit4", "QLineEdit", "TabSheet2", {8, 318, 80, 23}, "2000");
     row("ComboBox2", "QComboBox", "TabSheet2", {96, 320, 176, 23}, "[g] ; Gramm");
     row("Label6", "QLabel", "TabSheet2", {280, 320, 82, 15}, "Modell-Masse ");
@@ -116,9 +119,13 @@ class TForm1Test : public QObject {
   void holdsThirtySevenNamedControls() {
     QStringList names;
     for (const char* prefix : {"Button", "ComboBox", "Edit", "Label", "Memo", "PageControl", "TabSheet"}) {
-      const int count = QByteArray(prefix) == "Button" ? 3 : QByteArray(prefix) == "ComboBox" ? 4
-                        : QByteArray(prefix) == "Edit" ? 8 : QByteArray(prefix) == "Label" ? 11
-                        : QByteArray(prefix) == "Memo" ? 3 : QByteArray(prefix) == "PageControl" ? 3 : 5;
+      const int count = QByteArray(prefix) == "Button"        ? 3
+                        : QByteArray(prefix) == "ComboBox"    ? 4
+                        : QByteArray(prefix) == "Edit"        ? 8
+                        : QByteArray(prefix) == "Label"       ? 11
+                        : QByteArray(prefix) == "Memo"        ? 3
+                        : QByteArray(prefix) == "PageControl" ? 3
+                                                              : 5;
       for (int i = 1; i <= count; ++i) names << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i);
     }
     QCOMPARE(names.size(), 37);
@@ -261,7 +268,9 @@ class TForm1Test : public QObject {
     }
     const QStringList memo1 = form_->controls().Memo1->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(memo1.size(), 16);
-    QCOMPARE(memo1[1], QStringLiteral("Habe also Profile geladen und dann immer eine Alfa-Sequenz von 0-20° in 0.5°-Schritten gerechnet."));
+    QCOMPARE(memo1[1],
+             QStringLiteral(
+                 "Habe also Profile geladen und dann immer eine Alfa-Sequenz von 0-20° in 0.5°-Schritten gerechnet."));
     QCOMPARE(memo1[5], QStringLiteral(" "));
     QCOMPARE(memo1[8], QStringLiteral("Min_Re_WY = Profildicke[%] * 10000  "));
     QCOMPARE(memo1[12], QStringLiteral("Beim Clarky käme dann Min_Re_WY = 117.000 "));
@@ -283,8 +292,8 @@ class TForm1Test : public QObject {
     QTest::addColumn<int>("inner");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("Minimal-ReZahl") << 0 << 0 << QStringList{"Memo1", "Edit1", "Button1", "Edit2"};
-    QTest::newRow("Flächenbelastung") << 0 << 1
-                                     << QStringList{"Memo2", "ComboBox1", "Edit3", "Edit4", "ComboBox2", "Button2", "Edit5"};
+    QTest::newRow("Flächenbelastung") << 0 << 1 << QStringList{"Memo2",     "ComboBox1", "Edit3", "Edit4",
+                                                               "ComboBox2", "Button2",   "Edit5"};
     QTest::newRow("Re-Zahl") << 1 << 0
                              << QStringList{"Memo3", "Edit6", "Edit7", "ComboBox3", "ComboBox4", "Button3", "Edit8"};
   }

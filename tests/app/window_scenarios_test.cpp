@@ -64,7 +64,8 @@ class WindowScenariosTest : public QObject {
     AnswerNextBox(box, Dismiss::kEnter);
     QTest::keyClick(ui.Edit1, Qt::Key_Return);
     QVERIFY(box.seen);
-    qInfo("scenario: rejection box \"%s\" [%s]", box.text.toUtf8().constData(), box.buttons.join(u',').toUtf8().constData());
+    qInfo("scenario: rejection box \"%s\" [%s]", box.text.toUtf8().constData(),
+          box.buttons.join(u',').toUtf8().constData());
     QCOMPARE(box.text, QStringLiteral("Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen "));
     QCOMPARE(box.buttons, QStringList{QStringLiteral("&OK")});
     QCOMPARE(ui.Edit2->text(), QStringLiteral("100000"));  // the last result stays
@@ -78,7 +79,8 @@ class WindowScenariosTest : public QObject {
     AnswerNextBox(box, Dismiss::kClickFirstButton);
     ui.Button2->click();
     QVERIFY(box.seen);
-    qInfo("scenario: error dialog \"%s\" [%s]", QString(box.text).replace(u'\n', QStringLiteral("\\n")).toUtf8().constData(),
+    qInfo("scenario: error dialog \"%s\" [%s]",
+          QString(box.text).replace(u'\n', QStringLiteral("\\n")).toUtf8().constData(),
           box.buttons.join(u',').toUtf8().constData());
     QCOMPARE(box.text, QStringLiteral("Division by zero.\n\nPress OK to ignore and risk data corruption.\n"
                                       "Press Cancel to kill the program."));

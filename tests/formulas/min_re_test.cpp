@@ -26,7 +26,7 @@ const EstimateCase kEstimates[] = {
     {"ExactHalfToEvenDown", 0.03125, 312},
     {"ExactHalfToEvenUp", 0.09375, 938},
     {"ExactHalfNegative", -0.03125, -312},
-    {"ExactProductAboveHalf", 0.12345, 1235},  // a product rounded to double first gives 1234
+    {"ExactProductAboveHalf", 0.12345, 1235},    // a product rounded to double first gives 1234
     {"ExactProductAboveHalfSmall", 0.00025, 3},  // ... and 2
     {"BelowHalf", 0.00004, 0},
     {"Denormal", 4.9406564584124654e-324, 0},
@@ -42,8 +42,13 @@ TEST(MinReEstimate, Table) {
 TEST(MinReEstimate, SameResultTwice) { EXPECT_EQ(MinReEstimate(11.7), MinReEstimate(11.7)); }
 
 TEST(MinReEstimate, InvalidOperationBeyondSixtyFourBits) {
-  const double cases[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                          std::nan(""), 922337203685477.6, -922337203685477.6, 1e15, 1e300};
+  const double cases[] = {std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::nan(""),
+                          922337203685477.6,
+                          -922337203685477.6,
+                          1e15,
+                          1e300};
   for (const double thickness : cases) {
     try {
       MinReEstimate(thickness);

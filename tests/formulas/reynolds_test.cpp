@@ -58,10 +58,8 @@ TEST(ReynoldsNumber, Faults) {
     SpeedUnit speed_unit;
     fp::Fault fault;
   } const cases[] = {
-      {1e300, kM, 1e10, kMs, fp::Fault::kOverflow},
-      {-1e300, kM, 1e10, kMs, fp::Fault::kOverflow},
-      {1e300, kMm, 1e300, kKmh, fp::Fault::kOverflow},
-      {kInf, kM, 0, kMs, fp::Fault::kInvalidOperation},
+      {1e300, kM, 1e10, kMs, fp::Fault::kOverflow},        {-1e300, kM, 1e10, kMs, fp::Fault::kOverflow},
+      {1e300, kMm, 1e300, kKmh, fp::Fault::kOverflow},     {kInf, kM, 0, kMs, fp::Fault::kInvalidOperation},
       {0, kMm, -kInf, kKmh, fp::Fault::kInvalidOperation},
   };
   for (const auto& row : cases) {

@@ -104,7 +104,7 @@ std::uint64_t Significand(Random& random) {
       return s;
     }
     case 1: return ~std::uint64_t{0} << Uniform(random, 0, 63);  // ones, then zeros
-    case 2: {  // zeros, then ones
+    case 2: {                                                    // zeros, then ones
       const int zeros = Uniform(random, 1, 64);
       return integer_bit | (zeros == 64 ? 0 : ~std::uint64_t{0} >> zeros);
     }
@@ -145,11 +145,11 @@ X87 Operand(Random& random) {
     case 1: return Make(negative, 0x7FFF, std::uint64_t{1} << 63);
     case 2: return Nan(random, OneIn(random, 2));
     case 3: return Denormal(random, negative);
-    case 4: return Make(negative, Uniform(random, 1, 80), Significand(random));  // above the denormals
-    case 5: return Make(negative, Uniform(random, 0x7FFE - 80, 0x7FFE), Significand(random));  // near overflow
+    case 4: return Make(negative, Uniform(random, 1, 80), Significand(random));                   // above the denormals
+    case 5: return Make(negative, Uniform(random, 0x7FFE - 80, 0x7FFE), Significand(random));     // near overflow
     case 6: return Make(negative, Uniform(random, 16383 - 70, 16383 + 70), Significand(random));  // near 1
     case 7: return Make(negative, Uniform(random, 0x3C01 - 70, 0x3C01 + 5), Significand(random));  // double denormals
-    case 8: return Make(negative, Uniform(random, 0x43FE - 3, 0x43FE + 3), Significand(random));  // double overflow
+    case 8: return Make(negative, Uniform(random, 0x43FE - 3, 0x43FE + 3), Significand(random));   // double overflow
     case 9: {
       const double d = RandomDouble(random);
       const X87Result<X87> widened = X87FromDouble(d);
@@ -326,7 +326,8 @@ TEST(X87Oracle, ToInt64) {
     X87 a = Operand(random);
     if (OneIn(random, 2)) {
       // Magnitudes around one half, the integers and halfway points, and the int64 limits.
-      const int field = OneIn(random, 3) ? Uniform(random, 16383 + 60, 16383 + 64) : Uniform(random, 16383 - 2, 16383 + 63);
+      const int field =
+          OneIn(random, 3) ? Uniform(random, 16383 + 60, 16383 + 64) : Uniform(random, 16383 - 2, 16383 + 63);
       a = Make(OneIn(random, 2), field, Significand(random));
     }
     return Difference(Shown(a), X87ToInt64(a), HardwareToInt64(a));

@@ -36,8 +36,8 @@ TEST(X87, BinaryOperationsFollowTheFpu) {
       {"-0 + -0 stays -0", X87Add, kMinusZero, kMinusZero, kMinusZero, 0},
       {"-0 + +0 is +0", X87Add, kMinusZero, kPlusZero, kPlusZero, 0},
       {"tie to even, down: 1 + 2^-64", X87Add, kPlusOne, X87{0x3FFF - 64, kOne}, kPlusOne, kX87Inexact},
-      {"tie to even, up: (1 + 2^-63) + 2^-64", X87Add, X87{0x3FFF, kOne | 1}, X87{0x3FFF - 64, kOne}, X87{0x3FFF, kOne | 2},
-       kX87Inexact},
+      {"tie to even, up: (1 + 2^-63) + 2^-64", X87Add, X87{0x3FFF, kOne | 1}, X87{0x3FFF - 64, kOne},
+       X87{0x3FFF, kOne | 2}, kX87Inexact},
       {"just above a tie rounds up", X87Add, kPlusOne, X87{0x3FFF - 64, kOne | 1}, X87{0x3FFF, kOne | 1}, kX87Inexact},
       {"cancellation is exact", X87Subtract, X87{0x3FFF, kOne | 1}, kPlusOne, X87{0x3FFF - 63, kOne}, 0},
       {"inf - inf is the default NaN", X87Subtract, kPlusInf, kPlusInf, kX87DefaultNan, kX87Invalid},
@@ -51,12 +51,13 @@ TEST(X87, BinaryOperationsFollowTheFpu) {
        kX87Invalid},
       {"of two quiet NaNs the larger significand", X87Add, kQuietNan, X87{0xFFFF, 0xC000000000000124u},
        X87{0xFFFF, 0xC000000000000124u}, 0},
-      {"exact denormal product: no underflow", X87Multiply, kSmallestNormal, X87{0x3FFE, kOne}, X87{0x0000, kOne >> 1}, 0},
+      {"exact denormal product: no underflow", X87Multiply, kSmallestNormal, X87{0x3FFE, kOne}, X87{0x0000, kOne >> 1},
+       0},
       {"inexact denormal product: underflow", X87Multiply, X87{0x0001, kOne | 1}, X87{0x3FFE, kOne},
        X87{0x0000, kOne >> 1}, kX87Underflow | kX87Inexact},
       // (1 - 2^-63) × (1 + 2^-63) = 1 - 2^-126 at the smallest normal: tiny before rounding only.
-      {"tininess after rounding", X87Multiply, X87{0x3FFE, ~std::uint64_t{0} - 1}, X87{0x0001, kOne | 1}, kSmallestNormal,
-       kX87Inexact},
+      {"tininess after rounding", X87Multiply, X87{0x3FFE, ~std::uint64_t{0} - 1}, X87{0x0001, kOne | 1},
+       kSmallestNormal, kX87Inexact},
       // Exactly (2^65 - 1) * 2^-16447, just below the smallest normal: to 64 bits with an unbounded
       // exponent a tie that carries up into it, so not tiny after rounding. Random operands never
       // land on it.
@@ -114,11 +115,11 @@ TEST(X87, ToInt64) {
   };
   constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
   const Case kCases[] = {
-      {X87{0x3FFE, kOne}, 0, kX87Inexact},                       // 0.5 to even
-      {X87{0x3FFF, 0xC000000000000000u}, 2, kX87Inexact},        // 1.5 to even
-      {X87{0xC000, 0xA000000000000000u}, -2, kX87Inexact},       // -2.5 to even
-      {X87{0x403E, kOne}, kIndefinite, kX87Invalid},              // 2^63: out of range, not inexact
-      {X87{0xC03E, kOne}, kIndefinite, 0},                        // -2^63 fits
+      {X87{0x3FFE, kOne}, 0, kX87Inexact},                         // 0.5 to even
+      {X87{0x3FFF, 0xC000000000000000u}, 2, kX87Inexact},          // 1.5 to even
+      {X87{0xC000, 0xA000000000000000u}, -2, kX87Inexact},         // -2.5 to even
+      {X87{0x403E, kOne}, kIndefinite, kX87Invalid},               // 2^63: out of range, not inexact
+      {X87{0xC03E, kOne}, kIndefinite, 0},                         // -2^63 fits
       {X87{0x403D, ~std::uint64_t{0}}, kIndefinite, kX87Invalid},  // 2^63 - 0.5 rounds out of range
       {kPlusInf, kIndefinite, kX87Invalid},
       {kQuietNan, kIndefinite, kX87Invalid},

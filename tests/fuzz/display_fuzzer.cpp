@@ -36,7 +36,8 @@ void CheckReadBack(double x, int decimals, const std::string& shown, const std::
             what + " = \"" + shown + "\" does not read back");
       return;
     }
-    Check(x == 0 ? *back == 0 : std::fabs(*back / x - 1) <= 0.0500001, what + " = \"" + shown + "\" reads back as " + Shown(back));
+    Check(x == 0 ? *back == 0 : std::fabs(*back / x - 1) <= 0.0500001,
+          what + " = \"" + shown + "\" reads back as " + Shown(back));
     return;
   }
   Check(back.has_value(), what + " = \"" + shown + "\" does not read back");
@@ -52,7 +53,8 @@ void CheckReadBack(double x, int decimals, const std::string& shown, const std::
     return;
   }
   const long double error = std::fabs(static_cast<long double>(*back) - static_cast<long double>(x));
-  const long double bound = 0.5L * std::pow(10.0L, -decimals) * (1 + 1e-12L) + std::fabs(static_cast<long double>(x)) * 0x1p-52L;
+  const long double bound =
+      0.5L * std::pow(10.0L, -decimals) * (1 + 1e-12L) + std::fabs(static_cast<long double>(x)) * 0x1p-52L;
   Check(error <= bound, what + " = \"" + shown + "\" reads back as " + Shown(back) + ", too far");
 }
 
@@ -69,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int decimals = decimals_byte < 192 ? decimals_byte % 24 : 230 + (decimals_byte - 192);
   const int width = size > 9 ? data[9] % 40 : 0;
   const std::uint8_t separator_byte = size > 10 ? data[10] : 0;
-  const char separator = separator_byte < 128 ? (separator_byte % 2 == 0 ? '.' : ',') : static_cast<char>(separator_byte & 0x7f);
+  const char separator =
+      separator_byte < 128 ? (separator_byte % 2 == 0 ? '.' : ',') : static_cast<char>(separator_byte & 0x7f);
 
   const std::string what = Case(x, decimals, width, separator);
   const std::string actual = kolibra::entry::FormatFixed(x, decimals, width, separator);

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A comma or a point as thousands separator never rejects by itself.
   const auto with_comma = kolibra::entry::TextToNumber(text, ',');
-  Check(Same(with_comma, kolibra::entry::TextToNumber(text, '.')), Case(text, '.') + " differs from the comma's answer");
+  Check(Same(with_comma, kolibra::entry::TextToNumber(text, '.')),
+        Case(text, '.') + " differs from the comma's answer");
 
   // Characters 0 to 32 around the text change nothing.
   const std::string padded = std::string(" \t\x01") + std::string(text) + std::string("\n\r\x1f", 3);
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto plain = kolibra::entry::TextToNumber(core, ',');
     Check(Same(plain, with_comma), Case(core, ',') + " differs from the untrimmed text");
     const std::optional<double> expected_minus = plain ? std::optional<double>(-*plain) : std::nullopt;
-    Check(Same(minus, expected_minus), Case(negated, ',') + " gives " + Shown(minus) + ", expected " + Shown(expected_minus));
+    Check(Same(minus, expected_minus),
+          Case(negated, ',') + " gives " + Shown(minus) + ", expected " + Shown(expected_minus));
   }
   return 0;
 }

@@ -25,15 +25,24 @@ class MinRePageTest : public QObject {
   void computesTheEstimate_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("start value") << "10" << "100000";
-    QTest::newRow("comma") << "11,7" << "117000";
-    QTest::newRow("point") << "11.7" << "117000";
-    QTest::newRow("blanks and tab around") << " \t15 " << "150000";
-    QTest::newRow("zero") << "0" << "0";
-    QTest::newRow("negative") << "-2" << "-20000";
-    QTest::newRow("half to even") << "0,03125" << "312";
-    QTest::newRow("exact product") << "0.12345" << "1235";
-    QTest::newRow("beyond 32 bits") << "300000" << "3000000000";
+    QTest::newRow("start value") << "10"
+                                 << "100000";
+    QTest::newRow("comma") << "11,7"
+                           << "117000";
+    QTest::newRow("point") << "11.7"
+                           << "117000";
+    QTest::newRow("blanks and tab around") << " \t15 "
+                                           << "150000";
+    QTest::newRow("zero") << "0"
+                          << "0";
+    QTest::newRow("negative") << "-2"
+                              << "-20000";
+    QTest::newRow("half to even") << "0,03125"
+                                  << "312";
+    QTest::newRow("exact product") << "0.12345"
+                                   << "1235";
+    QTest::newRow("beyond 32 bits") << "300000"
+                                    << "3000000000";
   }
   void computesTheEstimate() {
     QFETCH(QString, entry);
@@ -102,8 +111,9 @@ class MinRePageTest : public QObject {
     QCOMPARE(box.object_name, QStringLiteral("GeneralErrorDialog"));
     QCOMPARE(box.title, QStringLiteral("Kolibra"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.text, QStringLiteral("Invalid floating point operation.\n\n"
-                                      "Press OK to ignore and risk data corruption.\nPress Cancel to kill the program."));
+    QCOMPARE(box.text,
+             QStringLiteral("Invalid floating point operation.\n\n"
+                            "Press OK to ignore and risk data corruption.\nPress Cancel to kill the program."));
     QCOMPARE(box.buttons, (QStringList{QStringLiteral("&OK"), QStringLiteral("Cancel")}));
     QCOMPARE(box.default_button, QStringLiteral("&OK"));
     QCOMPARE(ui.Edit2->text(), QStringLiteral("150000"));

@@ -110,8 +110,12 @@ class ReynoldsPageTest : public QObject {
     QTest::addColumn<QString>("chord");
     QTest::addColumn<QString>("speed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("overflow") << "1e300" << "1e10" << "Floating point overflow";
-    QTest::newRow("infinite times zero") << "Inf" << "0" << "Invalid floating point operation";
+    QTest::newRow("overflow") << "1e300"
+                              << "1e10"
+                              << "Floating point overflow";
+    QTest::newRow("infinite times zero") << "Inf"
+                                         << "0"
+                                         << "Invalid floating point operation";
   }
   void faultsKeepThePreviousResult() {
     QFETCH(QString, chord);

@@ -81,7 +81,8 @@ void BigNatural::Add(const BigNatural& addend) {
   if (limbs_.size() < addend.limbs_.size()) limbs_.resize(addend.limbs_.size(), 0);
   std::uint64_t carry = 0;
   for (std::size_t i = 0; i < limbs_.size(); ++i) {
-    const std::uint64_t sum = static_cast<std::uint64_t>(limbs_[i]) + (i < addend.limbs_.size() ? addend.limbs_[i] : 0) + carry;
+    const std::uint64_t sum =
+        static_cast<std::uint64_t>(limbs_[i]) + (i < addend.limbs_.size() ? addend.limbs_[i] : 0) + carry;
     limbs_[i] = static_cast<std::uint32_t>(sum);
     carry = sum >> 32;
   }

@@ -193,8 +193,8 @@ std::optional<double> TextToNumber(std::string_view input, char thousands_separa
   // exponent alone decides; only near them is the exact fraction formed.
   const long leading = static_cast<long>(mantissa.size()) - 1 + power;
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  if (leading >= 4933) return WithSign(negative, kInf);  // >= 1e4933, past the extended range
-  if (leading <= -326) return WithSign(negative, 0.0);   // < 1e-325, below half the smallest denormal
+  if (leading >= 4933) return WithSign(negative, kInf);        // >= 1e4933, past the extended range
+  if (leading <= -326) return WithSign(negative, 0.0);         // < 1e-325, below half the smallest denormal
   if (leading >= 309 && leading <= 4931) return std::nullopt;  // beyond the double, inside the extended range
 
   BigNatural numerator = BigNatural::FromDecimal(mantissa);

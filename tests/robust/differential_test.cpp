@@ -81,9 +81,9 @@ Boundary PowerOfTwoTimes(std::uint64_t factor, int exponent) {
 const std::vector<Boundary>& FixedBoundaries() {
   static const std::vector<Boundary> boundaries = [] {
     std::vector<Boundary> list;
-    list.push_back(PowerOfTwoTimes((std::uint64_t{1} << 54) - 1, 970));  // where doubles overflow
-    list.push_back(PowerOfTwoTimes(1, -1075));                            // half the smallest denormal
-    list.push_back(PowerOfTwoTimes(3, -1075));                            // between the two smallest
+    list.push_back(PowerOfTwoTimes((std::uint64_t{1} << 54) - 1, 970));    // where doubles overflow
+    list.push_back(PowerOfTwoTimes(1, -1075));                             // half the smallest denormal
+    list.push_back(PowerOfTwoTimes(3, -1075));                             // between the two smallest
     list.push_back(PowerOfTwoTimes((std::uint64_t{1} << 53) - 1, -1075));  // denormal into normal
     list.push_back(PowerOfTwoTimes(1, 53));
     // Where the extended format overflows: (2^65 - 1) × 2^16319, its leading digits only.
@@ -119,7 +119,7 @@ std::string NearBoundary(Random& random, const Boundary& boundary) {
   if (keep < static_cast<int>(digits.size())) {
     power += static_cast<int>(digits.size()) - keep;
     digits.resize(static_cast<std::size_t>(keep));  // just below
-    if (OneIn(random, 2)) {  // just above
+    if (OneIn(random, 2)) {                         // just above
       const std::size_t length = digits.size();
       BigNatural bigger = BigNatural::FromDecimal(digits);
       bigger.Add(1u);
@@ -155,9 +155,11 @@ std::string RandomExponent(Random& random) {
     case 0: return text + std::to_string(Uniform(random, 0, 30));
     case 1: return text + std::to_string(Uniform(random, 280, 345));
     case 2: return text + std::to_string(Uniform(random, 4900, 4960));
-    case 3: return text + std::string(static_cast<std::size_t>(Uniform(random, 1, 30)), '0') + std::to_string(Uniform(random, 0, 400));
+    case 3:
+      return text + std::string(static_cast<std::size_t>(Uniform(random, 1, 30)), '0') +
+             std::to_string(Uniform(random, 0, 400));
     case 4: return text + Digits(random, Uniform(random, 1, 40));  // of every size
-    default: return text;  // nothing after the letter or its sign
+    default: return text;                                          // nothing after the letter or its sign
   }
 }
 
@@ -170,7 +172,8 @@ std::string RandomMixedCase(Random& random, std::string word) {
 
 std::string RandomNumber(Random& random) {
   std::string text;
-  if (!OneIn(random, 3)) text += PickOne<std::string>(random, {"+", "-", "--", "+-"}).substr(0, OneIn(random, 6) ? 2 : 1);
+  if (!OneIn(random, 3))
+    text += PickOne<std::string>(random, {"+", "-", "--", "+-"}).substr(0, OneIn(random, 6) ? 2 : 1);
   switch (Uniform(random, 0, 6)) {
     case 0:
     case 1:
@@ -182,26 +185,29 @@ std::string RandomNumber(Random& random) {
       const int length = Uniform(random, 245, 262);
       std::string digits = std::string(static_cast<std::size_t>(Uniform(random, 0, 250)), '0') + Digits(random, 300);
       text += digits.substr(0, static_cast<std::size_t>(std::max(0, length - static_cast<int>(text.size()))));
-      if (OneIn(random, 2)) text.insert(static_cast<std::size_t>(Uniform(random, 0, static_cast<int>(text.size()))), ".");
+      if (OneIn(random, 2))
+        text.insert(static_cast<std::size_t>(Uniform(random, 0, static_cast<int>(text.size()))), ".");
       if (OneIn(random, 2)) text += RandomExponent(random);
       return text;
     }
     case 3:
       return text + RandomMixedCase(random, PickOne<std::string>(random, {"inf", "nan", "infinity", "in", "na", "nanx",
-                                                                           "inff", "i", "n", "nan1", "inf5", "e"}));
-    case 4:
-      return text + NearBoundary(random, RandomMidpoint(random));
+                                                                          "inff", "i", "n", "nan1", "inf5", "e"}));
+    case 4: return text + NearBoundary(random, RandomMidpoint(random));
     case 5: {
       // The extended limit needs numbers of 16000 bits in the reference: chosen less often.
       const auto& boundaries = FixedBoundaries();
-      const auto& boundary = OneIn(random, 4) ? boundaries.back()
-                                              : boundaries[static_cast<std::size_t>(Uniform(random, 0, static_cast<int>(boundaries.size()) - 2))];
+      const auto& boundary =
+          OneIn(random, 4)
+              ? boundaries.back()
+              : boundaries[static_cast<std::size_t>(Uniform(random, 0, static_cast<int>(boundaries.size()) - 2))];
       return text + NearBoundary(random, boundary);
     }
     default: {  // a short word of the characters that matter
       static const std::string kAlphabet = "0123456789+-.,eEiInNaAfF \t'x";
       const int length = Uniform(random, 0, 7);
-      for (int i = 0; i < length; ++i) text += kAlphabet[static_cast<std::size_t>(Uniform(random, 0, static_cast<int>(kAlphabet.size()) - 1))];
+      for (int i = 0; i < length; ++i)
+        text += kAlphabet[static_cast<std::size_t>(Uniform(random, 0, static_cast<int>(kAlphabet.size()) - 1))];
       return text;
     }
   }
@@ -210,15 +216,17 @@ std::string RandomNumber(Random& random) {
 // Disturbs a text: blanks, control characters, non-ASCII bytes, separators anywhere.
 void Mutate(Random& random, std::string& text) {
   static const std::vector<std::string> kInserts = {
-      " ", "\t", "\n", "\r", std::string(1, '\0'), "\x01", "\x1f", "\x7f", "'", ",", ".", "-", "+", "e", "\xc2\xa0",
-      "\xe2\x80\xaf", "\xd9\xab", "\xef\xbc\x95", "\xff", "\x80", "\xc3\xa9"};
+      " ", "\t", "\n", "\r",       std::string(1, '\0'), "\x01",     "\x1f",         "\x7f", "'",    ",",       ".",
+      "-", "+",  "e",  "\xc2\xa0", "\xe2\x80\xaf",       "\xd9\xab", "\xef\xbc\x95", "\xff", "\x80", "\xc3\xa9"};
   const int changes = Uniform(random, 0, 3);
   for (int i = 0; i < changes; ++i) {
     const auto where = static_cast<std::size_t>(Uniform(random, 0, static_cast<int>(text.size())));
     switch (Uniform(random, 0, 3)) {
       case 0: text.insert(where, PickOne(random, kInserts)); break;
       case 1: text.insert(where, 1, static_cast<char>(Uniform(random, 0, 255))); break;
-      case 2: if (where < text.size()) text.erase(where, 1); break;
+      case 2:
+        if (where < text.size()) text.erase(where, 1);
+        break;
       default: break;
     }
   }
@@ -227,7 +235,8 @@ void Mutate(Random& random, std::string& text) {
     const int count = Uniform(random, 1, 4);
     for (int i = 0; i < count; ++i) {
       const char c = static_cast<char>(Uniform(random, 0, 32));
-      if (OneIn(random, 2)) text.insert(text.begin(), c); else text.push_back(c);
+      if (OneIn(random, 2)) text.insert(text.begin(), c);
+      else text.push_back(c);
     }
   }
 }
@@ -249,8 +258,8 @@ TEST(Differential, TextToNumberAgreesWithTheExactReference) {
       ++compared;
       if (!Same(actual, expected)) {
         ++reported;
-        ADD_FAILURE() << "TextToNumber(" << Escaped(text) << ", " << Escaped(std::string(1, separator))
-                      << ") gives " << Shown(actual) << ", expected " << Shown(expected);
+        ADD_FAILURE() << "TextToNumber(" << Escaped(text) << ", " << Escaped(std::string(1, separator)) << ") gives "
+                      << Shown(actual) << ", expected " << Shown(expected);
       }
     }
   }
@@ -266,7 +275,8 @@ double RandomDouble(Random& random) {
     case 1:  // any bit pattern: every exponent, denormals, infinities and NaNs
       return std::bit_cast<double>(random());
     case 2: {  // short binary fractions: exact halves at some decimal place
-      const double value = std::ldexp(static_cast<double>(random() >> Uniform(random, 11, 63)), -Uniform(random, 0, 12));
+      const double value =
+          std::ldexp(static_cast<double>(random() >> Uniform(random, 11, 63)), -Uniform(random, 0, 12));
       return OneIn(random, 2) ? -value : value;
     }
     case 3: {  // next to a power of ten, where digits are added and exponent form starts
@@ -297,7 +307,8 @@ TEST(Differential, FormatFixedAgreesWithTheExactReference) {
     const double x = RandomDouble(random);
     const int width = Uniform(random, 0, 12);
     std::vector<int> all_decimals = {0, 2};
-    all_decimals.push_back(PickOne<int>(random, {1, 3, 4, 6, 8, 10, 15, 17, 20, 21, 25, 40, 100, 251, 252, 253, 254, 255, 300}));
+    all_decimals.push_back(
+        PickOne<int>(random, {1, 3, 4, 6, 8, 10, 15, 17, 20, 21, 25, 40, 100, 251, 252, 253, 254, 255, 300}));
     for (const int decimals : all_decimals) {
       for (const char separator : {'.', ','}) {
         const std::string expected = reference::FormatFixed(x, decimals, width, separator);

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/system_settings.h"
 #include "app/tform1.h"
 #include "pages/entry_field.h"
-#include "app/system_settings.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"
 
@@ -28,13 +28,10 @@ struct LocaleRow {
 };
 
 const LocaleRow kMatrix[] = {
-    {"C", u'.', u',', '.', ','},
-    {"en_US", u'.', u',', '.', ','},
-    {"de_DE", u',', u'.', ',', '.'},
-    {"fr_FR", u',', u'\u202F', ',', ' '},
+    {"C", u'.', u',', '.', ','},          {"en_US", u'.', u',', '.', ','},
+    {"de_DE", u',', u'.', ',', '.'},      {"fr_FR", u',', u'\u202F', ',', ' '},
     {"de_CH", u'.', u'\u2019', '.', ','},  // the right single quote has no mapping: the fallback
-    {"pl_PL", u',', u'\u00A0', ',', ' '},
-    {"ar_EG", u'\u066B', u'\u066C', ',', '\''},
+    {"pl_PL", u',', u'\u00A0', ',', ' '}, {"ar_EG", u'\u066B', u'\u066C', ',', '\''},
 };
 
 const LocaleRow* RowOf(const QByteArray& lc_all) {
@@ -71,17 +68,26 @@ class LocaleMatrixTest : public QObject {
 
   void entryRejectsWhereTheThousandsSeparatorOccurs_data() {
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("shown");          // empty: rejected under every locale
-    QTest::addColumn<char>("rejected_with");     // also rejected where this is the thousands separator
-    QTest::newRow("whole") << "10" << "100000" << '\0';
-    QTest::newRow("comma") << "11,7" << "117000" << '\0';
-    QTest::newRow("a point is a decimal mark") << "1.000" << "10000" << '\0';
-    QTest::newRow("no grouping in the result") << "300000" << "3000000000" << '\0';
-    QTest::newRow("leading blank") << " 10" << "100000" << ' ';
-    QTest::newRow("trailing blank") << "10 " << "100000" << ' ';
-    QTest::newRow("tab is no blank") << "\t10" << "100000" << '\0';
-    QTest::newRow("apostrophe group") << "1'000" << "" << '\'';
-    QTest::newRow("blank group") << "1 000" << "" << ' ';
+    QTest::addColumn<QString>("shown");       // empty: rejected under every locale
+    QTest::addColumn<char>("rejected_with");  // also rejected where this is the thousands separator
+    QTest::newRow("whole") << "10"
+                           << "100000" << '\0';
+    QTest::newRow("comma") << "11,7"
+                           << "117000" << '\0';
+    QTest::newRow("a point is a decimal mark") << "1.000"
+                                               << "10000" << '\0';
+    QTest::newRow("no grouping in the result") << "300000"
+                                               << "3000000000" << '\0';
+    QTest::newRow("leading blank") << " 10"
+                                   << "100000" << ' ';
+    QTest::newRow("trailing blank") << "10 "
+                                    << "100000" << ' ';
+    QTest::newRow("tab is no blank") << "\t10"
+                                     << "100000" << '\0';
+    QTest::newRow("apostrophe group") << "1'000"
+                                      << "" << '\'';
+    QTest::newRow("blank group") << "1 000"
+                                 << "" << ' ';
     QTest::newRow("no-break space") << QString::fromUtf8("10\u00a0") << "" << '\0';
     QTest::newRow("Arabic decimal mark") << QString::fromUtf8("1\u066b5") << "" << '\0';
   }

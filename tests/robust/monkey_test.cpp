@@ -36,8 +36,8 @@ namespace {
 constexpr int kDefaultEvents = 5000;
 
 // Locales whose separators differ in every way the number entry cares about.
-const char* const kLocales[] = {"C", "en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "de_CH.UTF-8", "pl_PL.UTF-8",
-                                "ar_EG.UTF-8"};
+const char* const kLocales[] = {"C",           "en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8",
+                                "de_CH.UTF-8", "pl_PL.UTF-8", "ar_EG.UTF-8"};
 
 quint64 SeedFromEnvironment() {
   bool ok = false;
@@ -125,10 +125,11 @@ class MonkeyTest : public QObject {
       if (QTest::currentTestFailed()) return;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    qInfo("monkey seed %llu: %d events, %d keys, %d calculations (%d shown, %d rejected, %d faults), %d boxes "
-          "answered, %.1f s",
-          static_cast<unsigned long long>(seed_), events, keys_, shown_ + rejected_ + faults_, shown_, rejected_, faults_,
-          boxes_answered_, seconds);
+    qInfo(
+        "monkey seed %llu: %d events, %d keys, %d calculations (%d shown, %d rejected, %d faults), %d boxes "
+        "answered, %.1f s",
+        static_cast<unsigned long long>(seed_), events, keys_, shown_ + rejected_ + faults_, shown_, rejected_, faults_,
+        boxes_answered_, seconds);
   }
 
   void cleanup() {
@@ -154,15 +155,22 @@ class MonkeyTest : public QObject {
   QString RandomChar() {
     static const char32_t kSpaceLike[] = {0xA0, 0x2002, 0x2003, 0x2009, 0x202F};
     static const char32_t kSeparatorLike[] = {0xB7, 0x2D9, 0x66B, 0x66C, 0x2396, 0x2014, 0x2019, 0x60C, 0x2212};
-    static const char32_t kOther[] = {0xE9, 0xDF, 0xFC, 0x416, 0x3B1, 0x4E2D, 0xFF11, 0x661, 0x966,
-                                      0xFEFF, 0x200B, 0x1F600, 0x1D7D9, 0x10FFFD};
+    static const char32_t kOther[] = {0xE9,  0xDF,  0xFC,   0x416,  0x3B1,   0x4E2D,  0xFF11,
+                                      0x661, 0x966, 0xFEFF, 0x200B, 0x1F600, 0x1D7D9, 0x10FFFD};
     switch (Pick(20)) {
-      case 0: case 1: case 2: case 3: case 4: case 5: return QString(QChar(u'0' + Pick(10)));
-      case 6: case 7: return QString(QChar(Pick(2) ? u'.' : u','));
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5: return QString(QChar(u'0' + Pick(10)));
+      case 6:
+      case 7: return QString(QChar(Pick(2) ? u'.' : u','));
       case 8: return QString(QChar(Pick(2) ? u'+' : u'-'));
       case 9: return QString(QChar(Pick(2) ? u'e' : u'E'));
       case 10: return QString(QChar(Pick(3) ? u' ' : u'\t'));
-      case 11: case 12: return QString(QChar(char16_t(33 + Pick(94))));
+      case 11:
+      case 12: return QString(QChar(char16_t(33 + Pick(94))));
       case 13: return QString(QChar(char16_t(Pick(4) ? Pick(32) : 127)));
       case 14: return FromCodePoint(kSpaceLike[Pick(std::size(kSpaceLike))]);
       case 15: return FromCodePoint(kSeparatorLike[Pick(std::size(kSeparatorLike))]);
@@ -263,11 +271,14 @@ class MonkeyTest : public QObject {
   // Space on a button.
   QWidget* PageCalculatedByKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) const {
     if (!target || target->window() != form_.get()) return nullptr;
-    const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enter && (qobject_cast<QLineEdit*>(target) || qobject_cast<QComboBox*>(target) || qobject_cast<QPushButton*>(target))) {
+    const bool enter =
+        (key == Qt::Key_Return || key == Qt::Key_Enter) && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter &&
+        (qobject_cast<QLineEdit*>(target) || qobject_cast<QComboBox*>(target) || qobject_cast<QPushButton*>(target))) {
       return PageOf(target);
     }
-    if (key == Qt::Key_Space && modifiers == Qt::NoModifier && qobject_cast<QPushButton*>(target)) return PageOf(target);
+    if (key == Qt::Key_Space && modifiers == Qt::NoModifier && qobject_cast<QPushButton*>(target))
+      return PageOf(target);
     return nullptr;
   }
 
@@ -297,8 +308,8 @@ class MonkeyTest : public QObject {
       if (first && second) {
         const int first_unit = controls.first_unit ? controls.first_unit->currentIndex() : -1;
         const int second_unit = controls.second_unit ? controls.second_unit->currentIndex() : -1;
-        expect.text = QString::fromStdString(pages::ResultText(*controls.spec, *first, first_unit, *second, second_unit,
-                                                               settings.decimal_separator));
+        expect.text = QString::fromStdString(
+            pages::ResultText(*controls.spec, *first, first_unit, *second, second_unit, settings.decimal_separator));
       }
     } catch (const fp::FloatingPointFault& fault) {
       expect.outcome = Outcome::kFault;
@@ -400,7 +411,8 @@ class MonkeyTest : public QObject {
     QVERIFY2(!QApplication::activeModalWidget(), qPrintable(what + ": a modal box is still open"));
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (top != form_.get() && top->isVisible() && !top->windowFlags().testFlag(Qt::Popup)) {
-        QFAIL(qPrintable(what + ": a window is still open: " + top->metaObject()->className() + " " + top->objectName()));
+        QFAIL(
+            qPrintable(what + ": a window is still open: " + top->metaObject()->className() + " " + top->objectName()));
       }
     }
     QVERIFY2(form_->isEnabled(), qPrintable(what));
@@ -430,7 +442,8 @@ class MonkeyTest : public QObject {
     switch (expect->outcome) {
       case Outcome::kShown:
         ++shown_;
-        QVERIFY2(boxes_.empty(), qPrintable(what + ": unexpected box " + (boxes_.empty() ? QString() : boxes_[0].name)));
+        QVERIFY2(boxes_.empty(),
+                 qPrintable(what + ": unexpected box " + (boxes_.empty() ? QString() : boxes_[0].name)));
         QCOMPARE(expect->result->text(), expect->text);
         break;
       case Outcome::kRejected:
@@ -466,12 +479,14 @@ class MonkeyTest : public QObject {
 
   // One character as typed on a keyboard; control characters become the keys that make them.
   void TypeChar(const QString& c) {
-    const QString shown = c.size() == 1 && c[0].unicode() < 32 ? QStringLiteral("\\x%1").arg(c[0].unicode(), 2, 16, QChar(u'0'))
-                                                                : QStringLiteral("'%1'").arg(c);
+    const QString shown = c.size() == 1 && c[0].unicode() < 32
+                              ? QStringLiteral("\\x%1").arg(c[0].unicode(), 2, 16, QChar(u'0'))
+                              : QStringLiteral("'%1'").arg(c);
     const char16_t u = c[0].unicode();
     switch (u) {
       case u'\t': return Key(Qt::Key_Tab, Qt::NoModifier, c, QStringLiteral("type Tab"));
-      case u'\r': case u'\n': return Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("type Return"));
+      case u'\r':
+      case u'\n': return Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("type Return"));
       case 0x1b: return Key(Qt::Key_Escape, Qt::NoModifier, c, QStringLiteral("type Esc"));
       case u'\b': return Key(Qt::Key_Backspace, Qt::NoModifier, c, QStringLiteral("type Backspace"));
       case 0x7f: return Key(Qt::Key_Delete, Qt::NoModifier, c, QStringLiteral("type Delete"));
@@ -511,8 +526,8 @@ class MonkeyTest : public QObject {
     FocusOn(target);
     if (QTest::currentTestFailed()) return;
     if (Chance(70)) Key(Qt::Key_A, Qt::ControlModifier, QString(), QStringLiteral("Ctrl+A"));
-    static const Qt::Key kEditing[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home,
-                                       Qt::Key_End};
+    static const Qt::Key kEditing[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,
+                                       Qt::Key_Right,     Qt::Key_Home,   Qt::Key_End};
     if (Chance(30)) Key(kEditing[Pick(std::size(kEditing))], Qt::NoModifier, QString(), QStringLiteral("edit key"));
     const QString text = RandomText();
     // Whole characters: a surrogate pair is one key.
@@ -531,13 +546,15 @@ class MonkeyTest : public QObject {
     const bool replace = Chance(60);
     if (Chance(75)) {
       QLineEdit* field = PickOf(entries_);
-      Step(QStringLiteral("%1 %2 \"%3\"").arg(replace ? "set" : "insert", field->objectName(), text.left(40)), nullptr, [&] {
-        if (replace) field->setText(text);
-        else field->insert(text);
-      });
+      Step(QStringLiteral("%1 %2 \"%3\"").arg(replace ? "set" : "insert", field->objectName(), text.left(40)), nullptr,
+           [&] {
+             if (replace) field->setText(text);
+             else field->insert(text);
+           });
     } else {
       QComboBox* box = PickOf(units_);
-      Step(QStringLiteral("%1 %2 \"%3\"").arg(replace ? "set edit text of" : "insert into", box->objectName(), text.left(40)),
+      Step(QStringLiteral("%1 %2 \"%3\"")
+               .arg(replace ? "set edit text of" : "insert into", box->objectName(), text.left(40)),
            nullptr, [&] {
              if (replace) box->setEditText(text);
              else box->lineEdit()->insert(text);
@@ -550,11 +567,14 @@ class MonkeyTest : public QObject {
     const int way = Pick(10);
     if (way < 4) {
       const int index = Pick(box->count() + 1) - 1;
-      Step(QStringLiteral("%1 index %2").arg(box->objectName()).arg(index), nullptr, [&] { box->setCurrentIndex(index); });
+      Step(QStringLiteral("%1 index %2").arg(box->objectName()).arg(index), nullptr,
+           [&] { box->setCurrentIndex(index); });
     } else if (way < 7 && box->isVisible()) {
-      static const Qt::Key kKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+      static const Qt::Key kKeys[] = {Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
+                                      Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
       FocusOn(box);
-      if (!QTest::currentTestFailed()) Key(kKeys[Pick(std::size(kKeys))], Qt::NoModifier, QString(), QStringLiteral("unit key"));
+      if (!QTest::currentTestFailed())
+        Key(kKeys[Pick(std::size(kKeys))], Qt::NoModifier, QString(), QStringLiteral("unit key"));
     } else if (box->isVisible()) {
       // Through its list: open it, move, then take an item or leave it.
       Step(QStringLiteral("open the list of %1").arg(box->objectName()), nullptr, [&] { box->showPopup(); });
@@ -565,13 +585,14 @@ class MonkeyTest : public QObject {
       const int close = Pick(3);
       if (close == 0) Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("take the item"));
       else if (close == 1) Key(Qt::Key_Escape, Qt::NoModifier, QString(), QStringLiteral("leave the list"));
-      else Step(QStringLiteral("click beside the list"), nullptr, [&] {
-        // The open list takes every click; one outside it closes it.
-        if (QWidget* list = QApplication::activePopupWidget()) {
-          const QPoint beside = list->mapFromGlobal(form_->controls().Label1->mapToGlobal(QPoint(2, 2)));
-          QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, beside);
-        }
-      });
+      else
+        Step(QStringLiteral("click beside the list"), nullptr, [&] {
+          // The open list takes every click; one outside it closes it.
+          if (QWidget* list = QApplication::activePopupWidget()) {
+            const QPoint beside = list->mapFromGlobal(form_->controls().Label1->mapToGlobal(QPoint(2, 2)));
+            QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, beside);
+          }
+        });
       if (QTest::currentTestFailed()) return;
       QVERIFY2(!QApplication::activePopupWidget(), "the list of a unit box stays open");
     }
@@ -598,7 +619,8 @@ class MonkeyTest : public QObject {
     if (!tabs->isVisible()) tabs = form_->controls().PageControl2;
     if (way == 0) {
       const int index = Pick(tabs->count());
-      Step(QStringLiteral("%1 page %2").arg(tabs->objectName()).arg(index), nullptr, [&] { tabs->setCurrentIndex(index); });
+      Step(QStringLiteral("%1 page %2").arg(tabs->objectName()).arg(index), nullptr,
+           [&] { tabs->setCurrentIndex(index); });
     } else if (way == 1) {
       const int index = Pick(tabs->count());
       const QPoint at = tabs->tabBar()->tabRect(index).center();
@@ -622,24 +644,31 @@ class MonkeyTest : public QObject {
       if (QTest::currentTestFailed()) return;
     }
     switch (Pick(10)) {
-      case 0: case 1: case 2: return Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("Return"));
+      case 0:
+      case 1:
+      case 2: return Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("Return"));
       case 3: return Key(Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), QStringLiteral("keypad Enter"));
-      case 4: return Key(Qt::Key_Return, Pick(2) ? Qt::ShiftModifier : Qt::ControlModifier, QStringLiteral("\r"),
-                         QStringLiteral("Return with a modifier"));
-      case 5: case 6: return Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(0x1b)), QStringLiteral("Esc"));
-      case 7: case 8: return Key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), QStringLiteral("Tab"));
+      case 4:
+        return Key(Qt::Key_Return, Pick(2) ? Qt::ShiftModifier : Qt::ControlModifier, QStringLiteral("\r"),
+                   QStringLiteral("Return with a modifier"));
+      case 5:
+      case 6: return Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(0x1b)), QStringLiteral("Esc"));
+      case 7:
+      case 8: return Key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), QStringLiteral("Tab"));
       default: return Key(Qt::Key_Backtab, Qt::ShiftModifier, QString(), QStringLiteral("Shift+Tab"));
     }
   }
 
   void TryToResize() {
     const QSize size(100 + Pick(1500), 100 + Pick(1000));
-    Step(QStringLiteral("resize to %1 x %2").arg(size.width()).arg(size.height()), nullptr, [&] { form_->resize(size); });
+    Step(QStringLiteral("resize to %1 x %2").arg(size.width()).arg(size.height()), nullptr,
+         [&] { form_->resize(size); });
   }
 
   void ChangeTheRegionalSettings() {
     const char* locale = kLocales[Pick(std::size(kLocales))];
-    Step(QStringLiteral("regional settings %1").arg(locale), nullptr, [&] { kolibra::test::UseLocale(locale, form_.get()); });
+    Step(QStringLiteral("regional settings %1").arg(locale), nullptr,
+         [&] { kolibra::test::UseLocale(locale, form_.get()); });
   }
 
   void RandomEvent() {

@@ -1,10 +1,11 @@
 // Long pastes into an entry field keep the heap bounded, while typing stays undoable.
+#include <malloc.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <malloc.h>
 
 #include "app/tform1.h"
 #include "support/widget_test.h"

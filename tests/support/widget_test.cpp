@@ -17,8 +17,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -43,8 +43,9 @@ void Answer(QMessageBox* box, ModalBox& record, Dismiss how) {
   record.text = box->text();
   record.icon = box->icon();
   QList<QAbstractButton*> buttons = box->buttons();
-  std::sort(buttons.begin(), buttons.end(),
-            [box](QAbstractButton* a, QAbstractButton* b) { return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x(); });
+  std::sort(buttons.begin(), buttons.end(), [box](QAbstractButton* a, QAbstractButton* b) {
+    return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x();
+  });
   for (QAbstractButton* button : buttons) record.buttons << button->text();
   if (box->defaultButton()) record.default_button = box->defaultButton()->text();
   record.application_modal = box->windowModality() == Qt::ApplicationModal;

@@ -70,7 +70,7 @@ void UseLocale(const char* name, TForm1* form = nullptr);
 
 // How a run of this test executable as a child process ended.
 struct ChildRun {
-  bool finished = false;  // within the time allowed; otherwise it was killed
+  bool finished = false;         // within the time allowed; otherwise it was killed
   bool exited_normally = false;  // by exit, not by a signal
   int exit_code = -1;
   QByteArray output;  // its standard output
@@ -97,13 +97,12 @@ void InitTestApplication();
 }  // namespace kolibra::test
 
 // A Qt Test main with the program's own application set-up on the offscreen platform.
-#define KOLIBRA_WIDGET_TEST_MAIN(TestClass)                       \
-  int main(int argc, char* argv[]) {                              \
-    kolibra::test::CheckHandedOverEnvironment();                  \
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))           \
-      qputenv("QT_QPA_PLATFORM", "offscreen");                    \
-    QApplication application(argc, argv);                         \
-    kolibra::test::InitTestApplication();                         \
-    TestClass test;                                               \
-    return QTest::qExec(&test, argc, argv);                       \
+#define KOLIBRA_WIDGET_TEST_MAIN(TestClass)                                                      \
+  int main(int argc, char* argv[]) {                                                             \
+    kolibra::test::CheckHandedOverEnvironment();                                                 \
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
+    QApplication application(argc, argv);                                                        \
+    kolibra::test::InitTestApplication();                                                        \
+    TestClass test;                                                                              \
+    return QTest::qExec(&test, argc, argv);                                                      \
   }

@@ -58,7 +58,7 @@ double FormulaValue(Random& random) {
   double value = 0;
   switch (Below(random, 10)) {
     case 0: value = FromBits(random()); break;  // anything, NaNs included
-    case 1: {  // near overflow
+    case 1: {                                   // near overflow
       const std::uint64_t fraction = random() & 0xFFFFFFFFFFFFFu;
       value = FromBits(fraction | (Below(random, 8) + 2039) << 52);
       break;
@@ -69,7 +69,17 @@ double FormulaValue(Random& random) {
       break;
     }
     case 3: {
-      static constexpr double kSpecial[] = {0.0, 1.0, 2.0, 3.6, 1000.0, 10000.0, std::numeric_limits<double>::infinity(), 1e308, 1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308};
+      static constexpr double kSpecial[] = {0.0,
+                                            1.0,
+                                            2.0,
+                                            3.6,
+                                            1000.0,
+                                            10000.0,
+                                            std::numeric_limits<double>::infinity(),
+                                            1e308,
+                                            1.7976931348623157e308,
+                                            4.9e-324,
+                                            2.2250738585072014e-308};
       value = kSpecial[Below(random, std::size(kSpecial))];
       break;
     }
@@ -142,7 +152,8 @@ std::string Shortest(Random& random) {
   if (OneIn(random, 2)) {
     const std::size_t e = text.find('e');
     std::size_t last = (e == std::string::npos ? text.size() : e) - 1;
-    if (text[last] >= '1' && text[last] <= '8') text[last] = static_cast<char>(text[last] + (OneIn(random, 2) ? 1 : -1));
+    if (text[last] >= '1' && text[last] <= '8')
+      text[last] = static_cast<char>(text[last] + (OneIn(random, 2) ? 1 : -1));
   }
   return text;
 }
@@ -156,20 +167,40 @@ std::string EntryText(Random& random) {
     case 4:
     case 5: return Shortest(random);
     case 6: {  // far out: the shortcuts for huge and tiny exponents
-      static constexpr std::string_view kFar[] = {"1e400", "1e4931", "1e4932", "1.18e4932", "1.19e4932", "1e4933", "1e5000", "1e5001",
-                                                  "1e-400", "1e-5000", "9e-325", "2e-324", "3e-324", "1e1000000", "Inf", "-nan",
-                                                  "1.7976931348623157e308", "1.7976931348623159e308", "-1e309", "1e308"};
+      static constexpr std::string_view kFar[] = {"1e400",
+                                                  "1e4931",
+                                                  "1e4932",
+                                                  "1.18e4932",
+                                                  "1.19e4932",
+                                                  "1e4933",
+                                                  "1e5000",
+                                                  "1e5001",
+                                                  "1e-400",
+                                                  "1e-5000",
+                                                  "9e-325",
+                                                  "2e-324",
+                                                  "3e-324",
+                                                  "1e1000000",
+                                                  "Inf",
+                                                  "-nan",
+                                                  "1.7976931348623157e308",
+                                                  "1.7976931348623159e308",
+                                                  "-1e309",
+                                                  "1e308"};
       return std::string(kFar[Below(random, std::size(kFar))]);
     }
     case 7: {  // the grammar: signs, marks, exponents without digits, words and stray characters
-      static constexpr std::string_view kOdd[] = {"", ".", "-.", "e5", "5e", "5e+", "+5", "--5", "1,2,3", "1.000,5", " 10.5 ", "\t7\n", "5 5", "0x10", "infinity", "NaN", "1e", ",5", "5,", "1'000"};
+      static constexpr std::string_view kOdd[] = {"",         ".",     "-.",      "e5",     "5e",    "5e+",  "+5",
+                                                  "--5",      "1,2,3", "1.000,5", " 10.5 ", "\t7\n", "5 5",  "0x10",
+                                                  "infinity", "NaN",   "1e",      ",5",     "5,",    "1'000"};
       std::string text(kOdd[Below(random, std::size(kOdd))]);
       if (OneIn(random, 2)) text += Digits(random, Below(random, 3));
       return text;
     }
     default: {
       std::string text = Typed(random);
-      if (OneIn(random, 3)) text.append(OneIn(random, 2) ? "e" : "E").append(std::to_string(static_cast<int>(Below(random, 700)) - 350));
+      if (OneIn(random, 3))
+        text.append(OneIn(random, 2) ? "e" : "E").append(std::to_string(static_cast<int>(Below(random, 700)) - 350));
       if (OneIn(random, 2)) {
         const std::size_t mark = text.find('.');
         if (mark != std::string::npos) text[mark] = ',';
@@ -225,8 +256,12 @@ formulas::AreaUnit AreaUnitAt(int index) {
   if (index == 2) return formulas::AreaUnit::kSquareMetres;
   return formulas::AreaUnit::kSquareDecimetres;
 }
-formulas::MassUnit MassUnitAt(int index) { return index == 1 ? formulas::MassUnit::kKilograms : formulas::MassUnit::kGrams; }
-formulas::ChordUnit ChordUnitAt(int index) { return index == 0 ? formulas::ChordUnit::kMillimetres : formulas::ChordUnit::kMetres; }
+formulas::MassUnit MassUnitAt(int index) {
+  return index == 1 ? formulas::MassUnit::kKilograms : formulas::MassUnit::kGrams;
+}
+formulas::ChordUnit ChordUnitAt(int index) {
+  return index == 0 ? formulas::ChordUnit::kMillimetres : formulas::ChordUnit::kMetres;
+}
 formulas::SpeedUnit SpeedUnitAt(int index) {
   return index == 1 ? formulas::SpeedUnit::kKilometresPerHour : formulas::SpeedUnit::kMetresPerSecond;
 }
@@ -293,7 +328,9 @@ std::string Describe(const Case& c) {
     case Kind::kProfileThickness:
       std::snprintf(text, sizeof text, "ProfileThickness(%a, %d, %a, %d)", c.x, c.x_unit, c.y, c.y_unit);
       break;
-    case Kind::kReynolds: std::snprintf(text, sizeof text, "ReynoldsNumber(%a, %d, %a, %d)", c.x, c.x_unit, c.y, c.y_unit); break;
+    case Kind::kReynolds:
+      std::snprintf(text, sizeof text, "ReynoldsNumber(%a, %d, %a, %d)", c.x, c.x_unit, c.y, c.y_unit);
+      break;
     case Kind::kTextToNumber: return "TextToNumber(\"" + c.text + "\", '" + c.separator + "')";
     case Kind::kFormatFixed:
       std::snprintf(text, sizeof text, "FormatFixed(%a, %d, %d, '%c')", c.x, c.decimals, c.width, c.separator);
@@ -320,7 +357,8 @@ std::string Outcome(const Case& c, const Arithmetic& arithmetic) {
       const auto value = entry::TextToNumber(c.text, c.separator);
       return value ? Hex(*value) : "rejected";
     }
-    case Kind::kFormatFixed: return std::string("[").append(entry::FormatFixed(c.x, c.decimals, c.width, c.separator)).append("]");
+    case Kind::kFormatFixed:
+      return std::string("[").append(entry::FormatFixed(c.x, c.decimals, c.width, c.separator)).append("]");
     case Kind::kFormatWhole: return entry::FormatWhole(c.whole);
   }
   return {};

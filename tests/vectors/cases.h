@@ -19,8 +19,8 @@ enum class Kind { kMinRe, kProfileThickness, kReynolds, kTextToNumber, kFormatFi
 
 struct Case {
   Kind kind = Kind::kTextToNumber;
-  double x = 0;  // thickness, area, chord, or the displayed value
-  double y = 0;  // mass or speed
+  double x = 0;    // thickness, area, chord, or the displayed value
+  double y = 0;    // mass or speed
   int x_unit = 0;  // the index of the unit box, as the page reads it (-1 for none)
   int y_unit = 0;
   int decimals = 0;
