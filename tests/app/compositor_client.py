@@ -11,41 +11,14 @@ import time
 
 import pyatspi
 
+from atspi_checks import check, failures, text_of, wait_for, walk
+
 ROUTE = sys.argv[1]
 REJECTION = "Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen "
-failures = []
-
-
-def check(ok, what):
-    print(("ok:   " if ok else "FAIL: ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
 
 
 def note(what):
     print("note: " + what, flush=True)
-
-
-def wait_for(probe, seconds=10.0):
-    end = time.monotonic() + seconds
-    while True:
-        value = probe()
-        if value or time.monotonic() > end:
-            return value
-        time.sleep(0.05)
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
-
-def text_of(node):
-    text = node.queryText()
-    return text.getText(0, text.characterCount)
 
 
 def press(node):

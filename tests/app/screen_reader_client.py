@@ -6,9 +6,10 @@
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
+
+from atspi_checks import check, failures, text_of, wait_for, walk
 
 DECIMAL = os.environ.get("KOLIBRA_DECIMAL", ",")
 REJECTION = "Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen "
@@ -42,24 +43,6 @@ PAGE_KEYS = [
     ("ctrl+shift+Tab", "Profildicke in [%]"),
 ]
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok:   " if ok else "FAIL: ") + what)
-    if not ok:
-        failures.append(what)
-    return ok
-
-
-def wait_for(probe, seconds=10.0):
-    end = time.monotonic() + seconds
-    while True:
-        value = probe()
-        if value or time.monotonic() > end:
-            return value
-        time.sleep(0.05)
-
 
 def find_application(name):
     for app in pyatspi.Registry.getDesktop(0):
@@ -68,24 +51,12 @@ def find_application(name):
     return None
 
 
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
-
 def labelled_by(node):
     targets = []
     for relation in node.getRelationSet():
         if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
             targets += [relation.getTarget(i) for i in range(relation.getNTargets())]
     return targets
-
-
-def text_of(node):
-    text = node.queryText()
-    return text.getText(0, text.characterCount)
 
 
 def press(node):
