@@ -10,6 +10,9 @@ end_session() {
 }
 trap end_session EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The window's caption begins with the version the package was built with (from the test project).
+[ -n "${KOLIBRA_VERSION:-}" ] || fail "KOLIBRA_VERSION is not set"
+caption="^Kolibra , V${KOLIBRA_VERSION//./\\.} "
 
 # HOME too, since wine links the user's folders into it; no desktop entries for the host's menu
 # (winemenubuilder), no prompts for wine's .NET and HTML engines.
@@ -39,16 +42,22 @@ start_kolibra() {
   kolibra_pid=$!
   window=
   for _ in $(seq 1 600); do
-    window=$(xdotool search --name '^Kolibra , V1\.0 ' 2>/dev/null | head -n 1) || true
+    # Only a mapped window can take the focus: wine names it before it maps it.
+    window=$(xdotool search --onlyvisible --name "$caption" 2>/dev/null | head -n 1) || true
     [ -n "$window" ] && break
     if [ $detached -eq 0 ] && ! kill -0 "$kolibra_pid" 2>/dev/null; then
       cat "$scratch/kolibra.log" >&2; fail "Kolibra ended before its window showed"
     fi
     sleep 0.1
   done
-  [ -n "$window" ] || { cat "$scratch/kolibra.log" >&2; fail "no window titled 'Kolibra , V1.0 ...' within 60 s"; }
+  [ -n "$window" ] || { cat "$scratch/kolibra.log" >&2; fail "no window titled 'Kolibra , V$KOLIBRA_VERSION ...' within 60 s"; }
   # No window manager: the focus is given, as a click into the window would.
-  xdotool windowfocus --sync "$window"
+  local tries
+  for tries in $(seq 1 50); do
+    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the window $window did not take the focus"
 }
 
 # What the focused field holds, through the clipboard, as a user would copy it.
@@ -79,7 +88,7 @@ close_kolibra() {
   kolibra_pid=
   [ "$rc" -eq 0 ] || { cat "$scratch/kolibra.log" >&2; fail "Kolibra ended with status $rc after Alt+F4"; }
   for _ in $(seq 1 100); do
-    xdotool search --name '^Kolibra , V1\.0 ' >/dev/null 2>&1 || return 0
+    xdotool search --name "$caption" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
   fail "the window is still there 10 s after Alt+F4"
