@@ -32,6 +32,16 @@ BUTTONS = [
     ("Re-Zahl berechnen", "Re-Zahl", "  291375"),
 ]
 SCROLL_BUTTONS = {"Nach links scrollen", "Nach rechts scrollen"}
+# Entry fields typed into from the X keyboard, by their labels, and the label of their page's result.
+TYPED_PAGES = [
+    ("Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)", "Profildicke [%]"),
+    ("Profildicke in [%]", "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !"),
+]
+# From "Minimal-ReZahl" on: the page keys, the number typed, the result field and what it shows.
+TYPED_STEPS = [
+    (["ctrl+Tab"], "77", TYPED_PAGES[0][1], " 8" + DECIMAL + "92"),
+    (["ctrl+Next", "ctrl+Next"], "12", TYPED_PAGES[1][1], "120000"),
+]
 # Page keys from the X keyboard (xdotool), from "Minimal-ReZahl" on, and the first entry field of
 # the page each one must show, focused, by its label.
 PAGE_KEYS = [
@@ -87,6 +97,31 @@ def main():
     unnamed = [n for n in texts if not n.name and n.parent.getRole() != pyatspi.ROLE_COMBO_BOX]
     check(not unnamed, "every text field has a name (%d without)" % len(unnamed))
 
+    def focused_entry():
+        focused = [n for n in walk(window) if n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)]
+        return focused[0] if len(focused) == 1 and focused[0].getState().contains(pyatspi.STATE_SHOWING) else None
+    def label_of(node):
+        return next((t.name for t in labelled_by(node)), None) if node is not None else None
+
+    # Typed on the X keyboard as a person types, before any box has been open: the window has the
+    # keyboard from the start, without a window manager too; then a page key, a number into the
+    # page's first entry field, Enter, and the page's result.
+    first = wait_for(lambda: label_of(focused_entry()), 5)
+    check(first == "Profildicke in [%]", "at start the field labelled %r has the focus (focused: %r)" % ("Profildicke in [%]", first))
+    typed = {label: text_of(field_of_label[label]) for label, _ in TYPED_PAGES if label in field_of_label}
+    for keys, text, label, expected in TYPED_STEPS:
+        for key in keys:
+            subprocess.run(["xdotool", "key", key], check=True)
+        subprocess.run(["xdotool", "type", text], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        field = field_of_label.get(label)
+        shown = field is not None and wait_for(lambda: text_of(field) == expected, 5) and text_of(field)
+        check(shown == expected, "%s, typing %s and Enter: %r reads %r (expected %r)" % (
+            " ".join(keys), text, label, text_of(field) if field else None, expected))
+    # The entries as they were, for the button checks below.
+    for label, text in typed.items():
+        field_of_label[label].queryEditableText().setTextContents(text)
+
     # The buttons: a press action, and the start result readable in the result field.
     for caption, result_label, expected in BUTTONS:
         button = next((n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == caption), None)
@@ -118,18 +153,11 @@ def main():
                 check(gone, "pressing it closes the alert")
 
     # Ctrl+Tab and its kin from the X keyboard, as a screen reader's user steps through the pages.
-    window_ids = subprocess.run(["xdotool", "search", "--name", r"^Kolibra , V1\.0"], capture_output=True, text=True).stdout.split()
-    if check(len(window_ids) == 1, "the X window is found for the page keys"):
-        def focused_entry():
-            focused = [n for n in walk(window) if n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)]
-            return focused[0] if len(focused) == 1 and focused[0].getState().contains(pyatspi.STATE_SHOWING) else None
-        def label_of(node):
-            return next((t.name for t in labelled_by(node)), None) if node is not None else None
-        for key, label in PAGE_KEYS:
-            subprocess.run(["xdotool", "key", "--window", window_ids[0], key], check=True)
-            wait_for(lambda: label_of(focused_entry()) == label, 5)
-            shown = label_of(focused_entry())
-            check(shown == label, "%s: the field labelled %r has the focus (focused: %r)" % (key, label, shown))
+    for key, label in PAGE_KEYS:
+        subprocess.run(["xdotool", "key", key], check=True)
+        wait_for(lambda: label_of(focused_entry()) == label, 5)
+        shown = label_of(focused_entry())
+        check(shown == label, "%s: the field labelled %r has the focus (focused: %r)" % (key, label, shown))
 
     # The tab controls' scroll buttons speak German like the rest of the window.
     scroll = sorted({n.name for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.parent.getRole() == pyatspi.ROLE_PAGE_TAB_LIST})
