@@ -103,15 +103,15 @@ void TForm1::BindPages() {
   // A layout that has drifted from the page table would compute with the wrong units: stop at once.
   QStringList mismatches = kolibra::pages::LayoutMismatches(*this);
   for (std::size_t i = 0; i < pages_.size(); ++i) {
-    const kolibra::pages::PageSpec& spec = kolibra::pages::kPages[i];
+    const kolibra::pages::PageRow& row = kolibra::pages::kPages[i];
     const auto* handler = std::find_if(std::begin(kClickHandlers), std::end(kClickHandlers),
-                                       [&spec](const auto& entry) { return entry.first == spec.button; });
+                                       [&row](const auto& entry) { return entry.first == row.button; });
     if (handler == std::end(kClickHandlers)) {
-      mismatches << QStringLiteral("no click handler for %1").arg(NameOf(spec.button));
+      mismatches << QStringLiteral("no click handler for %1").arg(NameOf(row.button));
       continue;
     }
-    pages_[i] = {findChild<QWidget*>(NameOf(spec.sheet)), findChild<QPushButton*>(NameOf(spec.button)), handler->second,
-                 kolibra::pages::ControlsOf(*this, spec)};
+    pages_[i] = {findChild<QWidget*>(NameOf(row.sheet)), findChild<QPushButton*>(NameOf(row.button)), handler->second,
+                 kolibra::pages::ControlsOf(*this, row)};
   }
   if (!mismatches.isEmpty()) {
     qFatal("The window's layout differs from its page table: %s", qPrintable(mismatches.join(QStringLiteral("; "))));

@@ -44,7 +44,7 @@ void CheckBox(const QWidget& window, const UnitBox& box, QStringList& mismatches
 
 }  // namespace
 
-std::string ResultText(const PageSpec& page, double first, int first_unit, double second, int second_unit,
+std::string ResultText(const PageRow& page, double first, int first_unit, double second, int second_unit,
                        char decimal_separator) {
   using formulas::AreaUnit;
   using formulas::ChordUnit;
@@ -66,18 +66,18 @@ std::string ResultText(const PageSpec& page, double first, int first_unit, doubl
   return entry::FormatFixed(result, format.decimals, format.width, decimal_separator);
 }
 
-PageControls ControlsOf(const QWidget& window, const PageSpec& spec) {
-  return {&spec,
-          Find<QLineEdit>(window, spec.first),
-          spec.first_unit ? Find<QComboBox>(window, spec.first_unit->name) : nullptr,
-          Find<QLineEdit>(window, spec.second),
-          spec.second_unit ? Find<QComboBox>(window, spec.second_unit->name) : nullptr,
-          Find<QLineEdit>(window, spec.result)};
+PageControls ControlsOf(const QWidget& window, const PageRow& row) {
+  return {&row,
+          Find<QLineEdit>(window, row.first),
+          row.first_unit ? Find<QComboBox>(window, row.first_unit->name) : nullptr,
+          Find<QLineEdit>(window, row.second),
+          row.second_unit ? Find<QComboBox>(window, row.second_unit->name) : nullptr,
+          Find<QLineEdit>(window, row.result)};
 }
 
 QStringList LayoutMismatches(const QWidget& window) {
   QStringList mismatches;
-  for (const PageSpec& page : kPages) {
+  for (const PageRow& page : kPages) {
     if (!Find<QWidget>(window, page.sheet)) mismatches << QStringLiteral("no page %1").arg(NameOf(page.sheet));
     for (const std::string_view entry : {page.first, page.second, page.result}) {
       if (!entry.empty() && !Find<QLineEdit>(window, entry))
@@ -103,7 +103,7 @@ void Calculate(const PageControls& page, const entry::RegionalSettings& settings
   const int first_unit = page.first_unit ? page.first_unit->currentIndex() : -1;
   const int second_unit = page.second_unit ? page.second_unit->currentIndex() : -1;
   page.result->setText(QString::fromStdString(
-      ResultText(*page.spec, *first, first_unit, second, second_unit, settings.decimal_separator)));
+      ResultText(*page.row, *first, first_unit, second, second_unit, settings.decimal_separator)));
 }
 
 }  // namespace kolibra::pages

@@ -52,7 +52,7 @@ inline constexpr DisplayFormat kNoDecimalsWidth8{0, 8};   // the Reynolds number
 // One page as the layout names its controls: the entries in the order they are read, each with
 // the unit box that belongs to it (none on "Minimal-ReZahl", which has one entry), the button
 // that runs the page, the field the result goes to and the result's display (none: a whole number).
-struct PageSpec {
+struct PageRow {
   Formula formula;
   std::string_view sheet;
   std::string_view first;
@@ -96,30 +96,30 @@ inline constexpr UnitBox kChordBox{"ComboBox4", units::kChordItems, formulas::Ch
 // The formula pages in reading order. The window binds its controls by these names and checks its
 // layout against the table when it is built (LayoutMismatches).
 inline constexpr std::array kPages{
-    PageSpec{Formula::kMinRe, "TabSheet1", "Edit1", nullptr, {}, nullptr, "Button1", "Edit2", std::nullopt},
-    PageSpec{Formula::kProfileThickness, "TabSheet2", "Edit3", &kAreaBox, "Edit4", &kMassBox, "Button2", "Edit5",
-             kTwoDecimalsWidth5},
+    PageRow{Formula::kMinRe, "TabSheet1", "Edit1", nullptr, {}, nullptr, "Button1", "Edit2", std::nullopt},
+    PageRow{Formula::kProfileThickness, "TabSheet2", "Edit3", &kAreaBox, "Edit4", &kMassBox, "Button2", "Edit5",
+            kTwoDecimalsWidth5},
     // The speed box (ComboBox3) sits below the chord box (ComboBox4) on the page, as it belongs to
     // the second entry.
-    PageSpec{Formula::kReynolds, "TabSheet5", "Edit6", &kChordBox, "Edit7", &kSpeedBox, "Button3", "Edit8",
-             kNoDecimalsWidth8},
+    PageRow{Formula::kReynolds, "TabSheet5", "Edit6", &kChordBox, "Edit7", &kSpeedBox, "Button3", "Edit8",
+            kNoDecimalsWidth8},
 };
 
 // The result text of `page` for its entries' numbers and its unit boxes' selected indices (the
 // second ones unused on a one-entry page). Throws fp::FloatingPointFault as the formula does.
-std::string ResultText(const PageSpec& page, double first, int first_unit, double second, int second_unit,
+std::string ResultText(const PageRow& page, double first, int first_unit, double second, int second_unit,
                        char decimal_separator);
 
-// A page's controls, as its handler reads them: found in `window` by the names of `spec`.
+// A page's controls, as its handler reads them: found in `window` by the names of `row`.
 struct PageControls {
-  const PageSpec* spec = nullptr;
+  const PageRow* row = nullptr;
   QLineEdit* first = nullptr;
   QComboBox* first_unit = nullptr;
   QLineEdit* second = nullptr;
   QComboBox* second_unit = nullptr;
   QLineEdit* result = nullptr;
 };
-PageControls ControlsOf(const QWidget& window, const PageSpec& spec);
+PageControls ControlsOf(const QWidget& window, const PageRow& row);
 
 // Where the layout under `window` differs from kPages: a missing or mistyped control, a unit box
 // whose items are not the table's, in its order. Empty when they agree.

@@ -140,7 +140,7 @@ class TForm1Test : public QObject {
     const auto& ui = form_->controls();
     QCOMPARE(kolibra::pages::LayoutMismatches(*form_), QStringList());
     for (std::size_t i = 0; i < kolibra::pages::kPages.size(); ++i) {
-      QCOMPARE(form_->formulaPages()[i].controls.spec, &kolibra::pages::kPages[i]);
+      QCOMPARE(form_->formulaPages()[i].controls.row, &kolibra::pages::kPages[i]);
     }
     // Two items swapped, an item added, a control renamed.
     const QString mm = ui.ComboBox4->itemText(0);

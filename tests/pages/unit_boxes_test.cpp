@@ -69,7 +69,7 @@ TEST(UnitBoxes, NoItemGivesTheBaseUnit) {
 }
 
 TEST(UnitBoxes, EachPageReadsItsBoxesWithItsEntries) {
-  for (const PageSpec& page : kPages) {
+  for (const PageRow& page : kPages) {
     EXPECT_EQ(page.first_unit == nullptr, page.second.empty()) << page.sheet;
     EXPECT_EQ(page.second_unit == nullptr, page.second.empty()) << page.sheet;
     EXPECT_EQ(page.format.has_value(), page.formula != Formula::kMinRe) << page.sheet;

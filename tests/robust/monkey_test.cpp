@@ -309,7 +309,7 @@ class MonkeyTest : public QObject {
         const int first_unit = controls.first_unit ? controls.first_unit->currentIndex() : -1;
         const int second_unit = controls.second_unit ? controls.second_unit->currentIndex() : -1;
         expect.text = QString::fromStdString(
-            pages::ResultText(*controls.spec, *first, first_unit, *second, second_unit, settings.decimal_separator));
+            pages::ResultText(*controls.row, *first, first_unit, *second, second_unit, settings.decimal_separator));
       }
     } catch (const fp::FloatingPointFault& fault) {
       expect.outcome = Outcome::kFault;
