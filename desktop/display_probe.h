@@ -1,0 +1,24 @@
+// The probes of the real displays, each bounded in time: a server that takes the connection and
+// then stops answering makes them report kStalled instead of holding the start-up.
+#pragma once
+
+#include <QByteArray>
+
+#include "desktop/window_system_choice.h"
+
+namespace kolibra::desktop {
+
+// Asks the Wayland compositor at `wayland_display` (a socket name in `runtime_dir`, or a path)
+// for one round trip: kAnswers, kBroken, kStalled, kNoServer or kNoRuntimeDir.
+DisplayAnswer ProbeWayland(const QByteArray& wayland_display, const QByteArray& runtime_dir);
+
+// Whether an X server at `display` completes the connection set-up: kAnswers, kStalled or
+// kNoServer. It offers a protocol version no server accepts, so that the server answers without
+// ever taking the probe for a client (a server whose last client leaves resets itself).
+DisplayAnswer ProbeX11(const QByteArray& display);
+
+// After Qt could not connect: the set-up as a client makes it, with the user's cookie from
+// XAUTHORITY, tells why. kRefused, kNoScreen, kAnswers (it lets a client in), kStalled or kNoServer.
+DisplayAnswer ExamineX11(const QByteArray& display);
+
+}  // namespace kolibra::desktop
