@@ -21,4 +21,10 @@ DisplayAnswer ProbeX11(const QByteArray& display);
 // XAUTHORITY, tells why. kRefused, kNoScreen, kAnswers (it lets a client in), kStalled or kNoServer.
 DisplayAnswer ExamineX11(const QByteArray& display);
 
+// Whether a platform plugin for QT_QPA_PLATFORM's entries ("windows" where it is unset) is where
+// Qt looks for it (beside the program, in Qt's plugin paths) and loads. Windows only: there Qt
+// shows a box of its own, in English, before it reports that it could start no platform. Always
+// true elsewhere.
+bool CanLoadPlatformPlugin(const QByteArray& qpa_platform);
+
 }  // namespace kolibra::desktop

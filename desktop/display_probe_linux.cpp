@@ -275,6 +275,8 @@ DisplayAnswer ProbeX11(const QByteArray& display) {
   return reply.answer == DisplayAnswer::kBroken ? DisplayAnswer::kNoServer : reply.answer;
 }
 
+bool CanLoadPlatformPlugin(const QByteArray&) { return true; }
+
 DisplayAnswer ExamineX11(const QByteArray& display) {
   if (display.isEmpty()) return DisplayAnswer::kUnset;
   const SetupReply reply = SetUp(display, 11, true);

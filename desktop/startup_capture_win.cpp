@@ -51,8 +51,11 @@ void StartupCapture::Release() {
 }
 
 void StartupCapture::Refuse(const QString& line) {
-  std::fputs(line.toLocal8Bit().append('\n').constData(), stderr);
-  std::fflush(stderr);
+  // Straight to the handle, before the box waits for an answer: the C runtime's stderr of a GUI
+  // program reaches a file only at the end.
+  const QByteArray text = line.toLocal8Bit().append('\n');
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.constData(), static_cast<DWORD>(text.size()), &written, nullptr);
   // A GUI program's stderr reaches nobody who started it from Explorer or the start menu.
   MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(line.utf16()), L"Kolibra",
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);

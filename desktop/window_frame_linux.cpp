@@ -38,7 +38,7 @@ void KeepNormalState(QWindow& window) {
 
 void OfferMoveAndCloseOnly(QWindow& window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->connection()) return;
+  if (!x11 || !x11->connection() || !window.handle()) return;
   xcb_connection_t* connection = x11->connection();
   constexpr const char* kName = "_MOTIF_WM_HINTS";
   xcb_intern_atom_reply_t* atom =

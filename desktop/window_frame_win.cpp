@@ -7,6 +7,8 @@
 namespace kolibra::desktop {
 
 void OfferMoveAndCloseOnly(QWindow& window) {
+  // Without a native window (wine without a display) winId() has nothing to name.
+  if (!window.handle()) return;
   HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(window.winId()), FALSE);
   if (!menu) return;
   // Greyed by Qt for a fixed-size window, but still listed; Move and Close (with its separator) stay.

@@ -38,7 +38,10 @@ WindowSystemGuard::WindowSystemGuard(int& argc, char** argv) {
   for (const QString& notice : decision.notices) std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
   if (decision.drop_arguments) argc = 1;
   if (decision.drop_scale_factor) qunsetenv("QT_SCALE_FACTOR");
-  if (!kChoosesPlatform) return;
+  if (!kChoosesPlatform) {
+    if (!CanLoadPlatformPlugin(environment_.qpa_platform)) capture_.Refuse(NoWindowsPlatformMessage(environment_.qpa_platform));
+    return;
+  }
   choice_ = decision.window_system;
   if (choice_.platform.isEmpty()) capture_.Refuse(choice_.refusal);
   qputenv("QT_QPA_PLATFORM", choice_.platform);
