@@ -157,7 +157,8 @@ void TForm1::changeEvent(QEvent* event) {
 bool TForm1::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
   // Windows announces a change of the regional settings to each top-level window, and Qt turns
   // it into no event of its own.
-  if (kolibra::desktop::AnnouncesSettingsChange(event_type, message)) settings_ = kolibra::desktop::ReadSystemSettings();
+  if (kolibra::desktop::AnnouncesSettingsChange(event_type, message))
+    settings_ = kolibra::desktop::ReadSystemSettings();
   return QWidget::nativeEvent(event_type, message, result);
 }
 

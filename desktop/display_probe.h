@@ -8,6 +8,9 @@
 
 namespace kolibra::desktop {
 
+// Whether the system has window systems to choose from (Linux: X11 and Wayland), rather than one.
+bool ChoosesPlatform();
+
 // Asks the Wayland compositor at `wayland_display` (a socket name in `runtime_dir`, or a path)
 // for one round trip: kAnswers, kBroken, kStalled, kNoServer or kNoRuntimeDir.
 DisplayAnswer ProbeWayland(const QByteArray& wayland_display, const QByteArray& runtime_dir);

@@ -1,4 +1,9 @@
-#include "desktop/display_probe.h"
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QtGlobal>
@@ -10,12 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include "desktop/display_probe.h"
 
 namespace kolibra::desktop {
 namespace {
@@ -184,7 +184,8 @@ QByteArray CookieFor(const X11Address& address) {
   qsizetype at = 0;
   auto card16 = [&](std::uint16_t& value) {
     if (at + 2 > all.size()) return false;
-    value = static_cast<std::uint16_t>((static_cast<unsigned char>(all[at]) << 8) | static_cast<unsigned char>(all[at + 1]));
+    value = static_cast<std::uint16_t>((static_cast<unsigned char>(all[at]) << 8) |
+                                       static_cast<unsigned char>(all[at + 1]));
     at += 2;
     return true;
   };
@@ -222,8 +223,9 @@ SetupReply SetUpOnce(const X11Address& address, std::uint16_t major, bool with_c
   QByteArray head, rest;
   if (reply.answer == DisplayAnswer::kAnswers) reply.answer = connection.Receive(8, head);
   if (reply.answer != DisplayAnswer::kAnswers) return reply;
-  reply.status = head[0];
-  const auto units = static_cast<qsizetype>(static_cast<unsigned char>(head[6]) | (static_cast<unsigned char>(head[7]) << 8));
+  reply.status = static_cast<unsigned char>(head[0]);
+  const auto units =
+      static_cast<qsizetype>(static_cast<unsigned char>(head[6]) | (static_cast<unsigned char>(head[7]) << 8));
   // The number of screens is the 21st byte after the header (release, resource ids, motion
   // buffer, vendor length, maximum request length before it).
   if (reply.status == 1 && connection.Receive(units * 4, rest) == DisplayAnswer::kAnswers && rest.size() > 20)
@@ -245,6 +247,8 @@ SetupReply SetUp(const QByteArray& display, std::uint16_t major, bool with_cooki
 }
 
 }  // namespace
+
+bool ChoosesPlatform() { return true; }
 
 DisplayAnswer ProbeWayland(const QByteArray& wayland_display, const QByteArray& runtime_dir) {
   QByteArray path = wayland_display;

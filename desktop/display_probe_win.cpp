@@ -34,7 +34,8 @@ QStringList PluginFolders() {
   if (QFileInfo::exists(configuration)) {
     QSettings settings(configuration, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Paths"));
-    const QDir prefix(QDir(program).absoluteFilePath(settings.value(QStringLiteral("Prefix"), QStringLiteral(".")).toString()));
+    const QDir prefix(
+        QDir(program).absoluteFilePath(settings.value(QStringLiteral("Prefix"), QStringLiteral(".")).toString()));
     folders << prefix.absoluteFilePath(settings.value(QStringLiteral("Plugins"), QStringLiteral("plugins")).toString());
   } else {
     folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
@@ -45,6 +46,7 @@ QStringList PluginFolders() {
 }  // namespace
 
 // Windows has its one window system: nothing to ask.
+bool ChoosesPlatform() { return false; }
 DisplayAnswer ProbeWayland(const QByteArray&, const QByteArray&) { return DisplayAnswer::kAnswers; }
 DisplayAnswer ProbeX11(const QByteArray&) { return DisplayAnswer::kAnswers; }
 DisplayAnswer ExamineX11(const QByteArray&) { return DisplayAnswer::kAnswers; }
@@ -61,7 +63,8 @@ bool CanLoadPlatformPlugin(const QByteArray& qpa_platform) {
         QDir(folder + QLatin1String("/platforms")).entryInfoList({QStringLiteral("*.dll")}, QDir::Files);
     for (const QFileInfo& plugin : plugins) {
       QPluginLoader loader(plugin.absoluteFilePath());
-      const QJsonArray keys = loader.metaData().value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+      const QJsonArray keys =
+          loader.metaData().value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
       for (const auto& key : keys) {
         // Loaded once here, it stays loaded for Qt.
         if (names.contains(key.toString().toLower().toUtf8()) && loader.load()) return true;

@@ -1,4 +1,6 @@
-#include "desktop/startup_capture.h"
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QMessageLogContext>
@@ -8,9 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
+#include "desktop/startup_capture.h"
 
 namespace kolibra::desktop {
 namespace {

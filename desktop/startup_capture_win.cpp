@@ -1,5 +1,3 @@
-#include "desktop/startup_capture.h"
-
 #include <windows.h>
 
 #include <QByteArray>
@@ -8,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 #include <vector>
+
+#include "desktop/startup_capture.h"
 
 namespace kolibra::desktop {
 

@@ -27,10 +27,12 @@ QString X11Reason(const WindowSystemEnvironment& environment, DisplayAnswer answ
   switch (answer) {
     case DisplayAnswer::kUnset: return QStringLiteral("DISPLAY ist nicht gesetzt");
     case DisplayAnswer::kRefused:
-      return QStringLiteral("der X-Server an DISPLAY=%1 hat die Verbindung abgelehnt (keine Berechtigung: siehe XAUTHORITY)")
+      return QStringLiteral(
+                 "der X-Server an DISPLAY=%1 hat die Verbindung abgelehnt (keine Berechtigung: siehe XAUTHORITY)")
           .arg(at);
     case DisplayAnswer::kNoScreen:
-      return QStringLiteral("der X-Server an DISPLAY=%1 hat keinen Bildschirm %2").arg(at, ScreenOf(environment.display));
+      return QStringLiteral("der X-Server an DISPLAY=%1 hat keinen Bildschirm %2")
+          .arg(at, ScreenOf(environment.display));
     case DisplayAnswer::kStalled:
       return QStringLiteral("der X-Server an DISPLAY=%1 antwortet nicht (angehalten oder hängend)").arg(at);
     case DisplayAnswer::kAnswers:
@@ -153,7 +155,8 @@ QString NoWindowMessage() { return Prefix() + QStringLiteral("das Fenstersystem 
 
 QString NoWindowsPlatformMessage(const QByteArray& qpa_platform) {
   bool names_windows = qpa_platform.isEmpty();
-  for (const QByteArray& entry : qpa_platform.split(';')) names_windows = names_windows || PlatformName(entry) == "windows";
+  for (const QByteArray& entry : qpa_platform.split(';'))
+    names_windows = names_windows || PlatformName(entry) == "windows";
   if (!names_windows) {
     return Prefix() + QStringLiteral(
                           "die in QT_QPA_PLATFORM genannte Qt-Plattform „%1“ gibt es hier nicht; "

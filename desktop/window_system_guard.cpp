@@ -17,12 +17,6 @@ std::atomic<WindowSystemGuard*>& ActiveGuard() {
   return active;
 }
 
-#ifdef Q_OS_LINUX
-constexpr bool kChoosesPlatform = true;
-#else
-constexpr bool kChoosesPlatform = false;  // Windows has one window system
-#endif
-
 }  // namespace
 
 WindowSystemGuard::WindowSystemGuard(int& argc, char** argv) {
@@ -32,14 +26,15 @@ WindowSystemGuard::WindowSystemGuard(int& argc, char** argv) {
   previous_ = qInstallMessageHandler(HandleMessage);
   environment_ = {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
                   qgetenv("XDG_RUNTIME_DIR")};
-  StartupEnvironment startup{{}, qgetenv("QT_SCALE_FACTOR"), environment_, kChoosesPlatform};
+  StartupEnvironment startup{{}, qgetenv("QT_SCALE_FACTOR"), environment_, ChoosesPlatform()};
   for (int i = 0; i < argc; ++i) startup.arguments << QByteArray(argv[i]);
   const StartupDecision decision = DecideStartup(startup, ProbeWayland, ProbeX11);
   for (const QString& notice : decision.notices) std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
   if (decision.drop_arguments) argc = 1;
   if (decision.drop_scale_factor) qunsetenv("QT_SCALE_FACTOR");
-  if (!kChoosesPlatform) {
-    if (!CanLoadPlatformPlugin(environment_.qpa_platform)) capture_.Refuse(NoWindowsPlatformMessage(environment_.qpa_platform));
+  if (!ChoosesPlatform()) {
+    if (!CanLoadPlatformPlugin(environment_.qpa_platform))
+      capture_.Refuse(NoWindowsPlatformMessage(environment_.qpa_platform));
     return;
   }
   choice_ = decision.window_system;
@@ -70,7 +65,7 @@ void WindowSystemGuard::Handle(QtMsgType type, const QMessageLogContext& context
   // Qt's words for "no platform plugin could be initialized": any other fatal message keeps its
   // usual course.
   if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
-    if (!kChoosesPlatform) capture_.Refuse(NoWindowsPlatformMessage(environment_.qpa_platform));
+    if (!ChoosesPlatform()) capture_.Refuse(NoWindowsPlatformMessage(environment_.qpa_platform));
     // Asked again, as a client: why X11 let Qt not in; and the compositor, where it was not
     // asked before because X11 came first.
     const DisplayAnswer x11 = choice_.x11 == DisplayAnswer::kAnswers ? ExamineX11(environment_.display) : choice_.x11;

@@ -15,7 +15,8 @@ class WindowFrameTest : public QObject {
 
  private slots:
   void theSystemMenuHoldsMoveAndCloseOnly() {
-    if (QGuiApplication::platformName() != QLatin1String("windows")) QSKIP("needs native windows: runs as window_frame_test_windows");
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+      QSKIP("needs native windows: runs as window_frame_test_windows");
     const auto form = kolibra::test::ShowActiveForm();
     HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(form->windowHandle()->winId()), FALSE);
     QVERIFY(menu);

@@ -44,8 +44,11 @@ TEST(WindowSystemChoice, PlatformListByEnvironment) {
       {"the user's order", {"wayland;xcb", ":0", "wayland-0", "/run/user/1"}, answers, "wayland;xcb", true},
       {"the user's Wayland broken, X11 next", {"wayland;xcb", ":0", "wayland-0", "/run/user/1"}, broken, "xcb", true},
       {"options kept", {"xcb:nograb", ":0", "", ""}, answers, "xcb:nograb", false},
-      {"names in any case, as Qt takes them", {"XCB;Wayland", ":0", "wayland-0", "/run/user/1"}, answers,
-       "XCB;Wayland", false},
+      {"names in any case, as Qt takes them",
+       {"XCB;Wayland", ":0", "wayland-0", "/run/user/1"},
+       answers,
+       "XCB;Wayland",
+       false},
       {"no display platforms dropped", {"offscreen; xcb ;vnc", ":0", "", ""}, answers, "xcb", false},
       {"wayland-egl is Wayland", {"wayland-egl", "", "wayland-1", "/run/user/1"}, answers, "wayland-egl", true},
       {"X11 without DISPLAY",
@@ -70,8 +73,19 @@ TEST(WindowSystemChoice, PlatformListByEnvironment) {
        "der X-Server an DISPLAY=:5 antwortet nicht (angehalten oder hängend).",
        stalled},
       // The compositor is asked where the X11 before it does not answer.
-      {"a stopped X server, Wayland next", {"", ":5", "wayland-0", "/run/user/1"}, answers, "wayland", true, "", stalled},
-      {"no X server, Wayland next", {"xcb;wayland", ":5", "wayland-0", "/run/user/1"}, answers, "wayland", true, "",
+      {"a stopped X server, Wayland next",
+       {"", ":5", "wayland-0", "/run/user/1"},
+       answers,
+       "wayland",
+       true,
+       "",
+       stalled},
+      {"no X server, Wayland next",
+       {"xcb;wayland", ":5", "wayland-0", "/run/user/1"},
+       answers,
+       "wayland",
+       true,
+       "",
        no_server},
       {"Wayland without WAYLAND_DISPLAY",
        {"wayland", ":0", "", ""},
@@ -173,8 +187,15 @@ TEST(StartupDecision, NoticesAndWhatIsDropped) {
   // Where the system has one window system, nothing is asked and nothing chosen.
   StartupEnvironment windows{{"Kolibra.exe"}, "2", {"kolibra-none", "", "", ""}, false};
   decision = DecideStartup(
-      windows, [](const QByteArray&, const QByteArray&) -> DisplayAnswer { ADD_FAILURE() << "asked"; return broken; },
-      [](const QByteArray&) -> DisplayAnswer { ADD_FAILURE() << "asked"; return broken; });
+      windows,
+      [](const QByteArray&, const QByteArray&) -> DisplayAnswer {
+        ADD_FAILURE() << "asked";
+        return broken;
+      },
+      [](const QByteArray&) -> DisplayAnswer {
+        ADD_FAILURE() << "asked";
+        return broken;
+      });
   EXPECT_TRUE(decision.notices.isEmpty());
   EXPECT_TRUE(decision.window_system.platform.isEmpty());
   EXPECT_TRUE(decision.window_system.refusal.isEmpty());
