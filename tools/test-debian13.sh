@@ -15,4 +15,6 @@ trap '$chroot save "$root"' EXIT
 git clone -q --no-hardlinks "$PWD" "$root/root/kolibra"
 git -C "$root/root/kolibra" checkout -q --detach "$(git rev-parse HEAD)"
 echo "test-debian13: make ${targets[*]} in $root/root/kolibra at $(git rev-parse --short HEAD)"
+# make itself is the one package a contributor installs by hand before the first command.
+$chroot run "$root" sh -c 'apt-get -q update >/dev/null && apt-get -q -y install --no-install-recommends make >/dev/null'
 $chroot run "$root" make -C /root/kolibra --no-print-directory ${JOBS:+JOBS=$JOBS} "${targets[@]}"
