@@ -17,9 +17,9 @@
 # archive's signature with debian-archive-keyring. Inside, apt uses trixie, trixie-updates and
 # trixie-security from the same mirrors, and starts no services (policy-rc.d).
 #
-# `run` puts CMD into mount and PID namespaces of its own (unshare): whatever way it ends, even
-# killed, the kernel ends every process left inside and drops every mount with the namespace, so
-# nothing stays mounted on the machine. The chroot shares the machine's network, and with it the
+# `run` puts CMD into mount and PID namespaces of its own (unshare): whatever way it or its caller
+# ends, even killed, the kernel ends every process left inside and drops every mount with the
+# namespace, and the machine never sees them mounted. The chroot shares the machine's network, and with it the
 # abstract X sockets: X servers inside must pick a free display (Xvfb -displayfd does).
 set -euo pipefail
 me=debian13-chroot
@@ -114,8 +114,11 @@ case ${1:-} in
     ensure_base
     exec 8>"$cache/lock"
     flock -s 8
+    mkdir -p "$dir"
+    dir=$(realpath "$dir")
+    # never remove through a mount (a /dev bound in by hand would go with it)
+    ! awk '{ print $2 }' /proc/mounts | grep -q "^$dir/" || die "something is mounted inside $dir"
     rm -rf "$dir"
-    mkdir -p "$(dirname "$dir")"
     cp -a "$base" "$dir"
     rm -f "$dir/.complete"
     if [ -d "$debs" ]; then
@@ -135,9 +138,10 @@ case ${1:-} in
     [ -x "$dir/bin/sh" ] || die "$dir is no chroot (tools/debian13-chroot.sh new $dir makes one)"
     dir=$(realpath "$dir")
     cp /etc/resolv.conf "$dir/etc/resolv.conf"
-    # --kill-child: if this script is killed, the namespace's first process is too, and with it
-    # every other; the mounts go when the last process of the namespace has ended.
-    exec unshare --mount --pid --fork --kill-child --propagation private -- bash -euc '
+    # When the caller ends, however (--pdeathsig), unshare is killed; when unshare is, the
+    # namespace's first process is too (--kill-child), and with it the kernel ends every other;
+    # the mounts go when the last process of the namespace has ended.
+    exec setpriv --pdeathsig KILL unshare --mount --pid --fork --kill-child --propagation private -- bash -euc '
       root=$1; shift
       mount -t proc proc "$root/proc"
       mount -t sysfs sysfs "$root/sys"
