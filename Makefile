@@ -43,8 +43,8 @@ test: build
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 
 # The cross builds with their tests, one sub-make each. Their set-up adds dpkg's arm64
-# architecture and may upgrade native libraries to the arm64 ones' versions (README, "The two
-# commands").
+# architecture and may upgrade native libraries to the arm64 ones' versions (docs/DEVELOPING.md,
+# "The commands and their packages").
 test-cross:
 	$(MAKE) --no-print-directory test-arm64
 	$(MAKE) --no-print-directory test-windows
