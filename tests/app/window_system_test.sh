@@ -100,11 +100,12 @@ cases=(
   "scale factor inf|QT_SCALE_FACTOR=inf||maps|Kolibra ignoriert QT_SCALE_FACTOR=inf: keine Zahl von 0,1 bis 10."
   "scale factor -1|QT_SCALE_FACTOR=-1||maps|Kolibra ignoriert QT_SCALE_FACTOR=-1: keine Zahl von 0,1 bis 10."
   "scale factor 20|QT_SCALE_FACTOR=20||maps|Kolibra ignoriert QT_SCALE_FACTOR=20: keine Zahl von 0,1 bis 10."
-  # Qt's own messages of a start-up that succeeds are passed on, not swallowed.
-  "Qt's message passed on|-u XDG_RUNTIME_DIR||maps|QStandardPaths: XDG_RUNTIME_DIR not set"
+  # Qt's own messages of a start-up that succeeds are passed on, not swallowed (one that every Qt 6
+  # prints while it starts, for a setting it does not know).
+  "Qt's message passed on|QT_SCALE_FACTOR_ROUNDING_POLICY=bogus||maps|Unknown scale factor rounding policy: bogus."
   # A library that ends the process during the start-up: what it wrote before is not lost.
   "GTK ends the process|-u WAYLAND_DISPLAY GDK_BACKEND=wayland QT_QPA_PLATFORMTHEME=gtk3||ends 1|cannot open display"
-  "a warning made fatal|-u XDG_RUNTIME_DIR QT_FATAL_WARNINGS=1||ends 134|QStandardPaths: XDG_RUNTIME_DIR not set"
+  "a warning made fatal|-u XDG_RUNTIME_DIR QT_FATAL_WARNINGS=1 QT_SCALE_FACTOR_ROUNDING_POLICY=bogus||ends 134|Unknown scale factor rounding policy: bogus."
 )
 
 # The window at the client size and, with no window manager to move it, at the centred position.
