@@ -20,8 +20,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
-inside() {  # in the background, so that a signal to this script is handled at once
-  $chroot run "$root" "$@" &
+# In the background, so that a signal to this script is handled at once; exec, so that the
+# runner's parent is this script itself, with whose end it ends.
+inside() {
+  (exec "$chroot" run "$root" "$@") &
   child=$!
   local rc=0
   wait "$child" || rc=$?
