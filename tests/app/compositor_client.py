@@ -11,6 +11,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 from atspi_checks import check, failures, text_of, wait_for, walk
 
@@ -131,7 +132,13 @@ for page, entries, run_button, result_label, expected in PAGES:
 
 
 def box():
-    return next((n for n in app if n is not None and n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)), None)
+    for n in app:
+        try:
+            if n is not None and n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                return n
+        except GLib.GError:  # a box that closed while the application's windows were read
+            continue
+    return None
 
 
 def x_box():
