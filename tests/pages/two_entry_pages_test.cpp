@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
 
 #include "app/tform1.h"
@@ -20,18 +19,6 @@ namespace {
 
 constexpr int kProfileThickness = 1;
 constexpr int kReynolds = 2;
-
-// Turns up `sheet` on every tab control that holds it, the inner one first.
-void ShowSheet(QWidget* sheet) {
-  for (QWidget* w = sheet; w; w = w->parentWidget()) {
-    for (QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
-      if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
-        if (const int index = tabs->indexOf(w); index >= 0) tabs->setCurrentIndex(index);
-        break;
-      }
-    }
-  }
-}
 
 }  // namespace
 
@@ -64,6 +51,7 @@ class TwoEntryPagesTest : public QObject {
     QFETCH(int, dismiss);
     QFETCH(QString, previous);
     const TForm1::FormulaPage& formula = Open(locale, page);
+    QVERIFY(formula.sheet->isVisible());
     const auto& controls = formula.controls;
     formula.button->click();
     QCOMPARE(controls.result->text(), previous);
@@ -124,6 +112,7 @@ class TwoEntryPagesTest : public QObject {
     QFETCH(QList<int>, next_units);
     QFETCH(QString, next);
     const TForm1::FormulaPage& formula = Open(locale, page);
+    QVERIFY(formula.sheet->isVisible());
     const auto& controls = formula.controls;
     formula.button->click();
     QCOMPARE(controls.result->text(), previous);
@@ -145,8 +134,11 @@ class TwoEntryPagesTest : public QObject {
   const TForm1::FormulaPage& Open(const QByteArray& locale, int page) {
     UseLocale(locale.constData());
     form_ = kolibra::test::ShowActiveForm();
+    // As a click on its tab shows it: the second of the first outer tab, or the second outer tab.
+    const auto& ui = form_->controls();
+    if (page == kProfileThickness) ui.PageControl1->setCurrentIndex(1);
+    if (page == kReynolds) ui.PageControl2->setCurrentIndex(1);
     const TForm1::FormulaPage& formula = form_->formulaPages()[static_cast<std::size_t>(page)];
-    ShowSheet(formula.sheet);
     return formula;
   }
   static void Enter(const kolibra::pages::PageControls& controls, const QStringList& entries, const QList<int>& units) {
