@@ -31,9 +31,7 @@ qt_debian=$(sed -n 's/^source: Debian qt6-base \([^ ]*\).*/\1/p' "$qt/share/koli
 [ -n "$qt_debian" ] || die "$qt/share/kolibra/qt-build.txt does not name the Debian qt6-base version"
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  # The trailer of the newest entry: " -- Name <mail>  Tue, 22 Dec 2026 09:00:00 +0000"
-  stamp=$(sed -n 's/^ -- .*>  //p' "$source_dir/data/debian/changelog" | head -n 1)
-  SOURCE_DATE_EPOCH=$(date -u -d "$stamp" +%s) || die "no date in data/debian/changelog's newest entry"
+  SOURCE_DATE_EPOCH=$("$source_dir/tools/release-time.sh") || die "no date in data/debian/changelog's newest entry"
 fi
 export SOURCE_DATE_EPOCH
 
