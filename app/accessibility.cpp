@@ -286,13 +286,12 @@ QAccessibleInterface* Interface(const QString& key, QObject* object) {
 // The object a screen reader was last told has the focus.
 QPointer<QObject> told_focus;
 
-void Update(QAccessibleEvent* event);
-
 void PassOn(QAccessibleEvent* event) {
-  // Qt's own delivery to the screen reader is what runs without a handler.
-  QAccessible::installUpdateHandler(nullptr);
+  // Qt's own delivery to the screen reader is what runs without a handler; the handler in place
+  // (this one, or one installed in front of it) is put back afterwards.
+  const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
   QAccessible::updateAccessibility(event);
-  QAccessible::installUpdateHandler(&Update);
+  QAccessible::installUpdateHandler(handler);
 }
 
 // A field selects its text as it takes the focus, and Qt unselects the field the focus leaves;

@@ -2,6 +2,8 @@
 # polling until the toolkit has caught up, and reading the accessible tree.
 import time
 
+from gi.repository import GLib
+
 failures = []
 
 
@@ -12,9 +14,17 @@ def check(ok, what):
     return ok
 
 
+def pump():
+    """Hands the events that have arrived to the registered listeners."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def wait_for(probe, seconds=10.0):
     end = time.monotonic() + seconds
     while True:
+        pump()
         value = probe()
         if value or time.monotonic() > end:
             return value
