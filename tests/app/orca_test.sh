@@ -48,6 +48,11 @@ german=(env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8)
 mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
 { cat /etc/speech-dispatcher/speechd.conf; echo 'AudioOutputMethod "alsa"'; } >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
 echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
+# Orca refuses to start while another Orca of the same user runs (another tree's run of this
+# test): that one is waited for, for up to two minutes.
+if command -v pgrep >/dev/null; then
+  for _ in $(seq 1200); do pgrep -u "$(id -u)" -x orca >/dev/null || break; sleep 0.1; done
+fi
 # Orca block-buffers its debug file; through a terminal (script's pty) each line arrives at once.
 "${german[@]}" script -qfec "orca --debug --debug-file /dev/stdout --user-prefs $session/orca" "$log" >/dev/null 2>&1 &
 orca_pid=$!
@@ -58,7 +63,7 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 if [ -z "$ready" ]; then
-  echo "SKIP: Orca did not start: $(grep -a -m1 -iE 'error|exception' "$log" 2>/dev/null || echo 'no speech within 30 s')"
+  echo "SKIP: Orca did not start: $(grep -a -v '^[[:space:]]*$' "$log" 2>/dev/null | tail -n 1 | tr -d '\r' || true)"
   exit 77
 fi
 "${german[@]}" "$exe" >"$session/kolibra.log" 2>&1 &
