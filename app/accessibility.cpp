@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <QtGlobal>
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/tform1.h"
 #include "pages/entry_field.h"
@@ -30,8 +29,8 @@ class WindowAccessible : public QAccessibleWidget {
 // tab's caption, so that a screen reader names the page the focus moves into (Qt leaves a page an
 // unnamed filler, which screen readers pass over); and the stack that holds the pages is a plain
 // filler, where Qt's layered pane is spoken on every move into a page without adding anything.
-// Decided when asked, not when the interface is made: Qt makes it as the widget is constructed,
-// before the widget is put into its tab control.
+// Decided when asked, not when the interface is made: Qt may make and keep it while the widget is
+// still being built, before it is put into its tab control.
 class PanelAccessible : public QAccessibleWidget {
  public:
   explicit PanelAccessible(QWidget* widget) : QAccessibleWidget(widget) {}

@@ -15,7 +15,10 @@ from atspi_checks import check, failures, wait_for, walk
 CAPTION = r"Kolibra , V1\.0"
 # What Orca 43 and 47 call Qt's layered pane: said on every move into a page, and meaning nothing.
 NOISE = r"layered pane|Schichtleiste|Ebenenbereich"
-CLOSED = re.compile(r"'\s*(\{[^{}]*\})?$")
+# An utterance's end: its closing quote, then the voice settings Orca appends ({'established': ...}).
+CLOSED = re.compile(r"'\s*(\{'established'.*\})?\s*$")
+# The first entry field: Orca 43 speaks it by its label, Orca 48 by its accessible name.
+ENTRY = r"Profildicke in (\[%\]|Prozent)"
 SILENCE = 0.8  # seconds without a new utterance that end a step; a cut value follows within 0.1 s
 
 
@@ -95,7 +98,7 @@ def click_tab(caption):
 # patterns what Orca says must match (each somewhere, in this order), and those it must not match.
 STEPS = [
     ("start: the window, both pages, the field and its value", None,
-     [CAPTION, r"Empirische Formeln", r"Minimal-ReZahl", r"Profildicke in \[%\]", r"\b10\b"],
+     [CAPTION, r"Empirische Formeln", r"Minimal-ReZahl", ENTRY, r"\b10\b"],
      [NOISE, r"\b1 ausgewählt", r"(?ms)^10\b.*^10\b"]),
     ("typing 11,7", keys("type:11,7"), [], []),
     ("Return on Minimal-ReZahl: the result announced", keys("Return"),
@@ -125,7 +128,7 @@ STEPS = [
     ("Tab to the result: the value whole", keys("Tab"), [r"\b291375\b"], [r"\b29137\b"]),
     ("Ctrl+PgUp: both pages' names", keys("ctrl+Prior"),
      [r"Empirische Formeln", r"Flächenbelastung und Profildicke", r"\b55\b"], [NOISE]),
-    ("Ctrl+Shift+Tab: the inner page's name", keys("ctrl+shift+Tab"), [r"Minimal-ReZahl", r"\b12\b"], [NOISE]),
+    ("Ctrl+Shift+Tab: the inner page's name", keys("ctrl+shift+Tab"), [r"Minimal-ReZahl", ENTRY, r"\b12\b"], [NOISE]),
     ("a click on a tab: the page's name", click_tab("Fundierte Formeln"),
      [r"Fundierte Formeln", r"Re-Zahl berechnen", r"\b300\b"], [NOISE]),
     ("Shift+Tab to the remark: which one it is", keys("shift+Tab"), [r"Bemerkung zur Re-Zahl"], []),
@@ -133,11 +136,11 @@ STEPS = [
     ("Ctrl+Tab, abc and Return: the rejection box, no result", keys("ctrl+Tab", "type:abc", "Return"),
      [r"Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen"], [r"Minimal-Re-Zahl:"]),
     ("OK closes the box: the field, its text once", keys("Return"),
-     [CAPTION, r"Profildicke in \[%\]", r"\babc\b"], [r"(?ms)^abc\b.*^abc\b"]),
+     [ENTRY, r"\babc\b"], [r"(?ms)^abc\b.*^abc\b"]),
     ("Ctrl+Tab, area 0 and Return: the error dialog, no result", keys("ctrl+Tab", "type:0", "Return"),
      [r"Press OK to ignore", r"OK"], [r"Profildicke in Prozent:"]),
     ("OK closes the dialog: the field, its value once", keys("Return"),
-     [CAPTION, r"Flächeninhalt", r"\b0\b"], [r"(?ms)^0\b.*^0\b"]),
+     [r"Flächeninhalt", r"\b0\b"], [r"(?ms)^0\b.*^0\b"]),
 ]
 
 

@@ -95,7 +95,8 @@ announcements = []
 def on_event(event):
     if event.type.startswith("object:announcement"):
         announcements.append(str(event.any_data))
-    elif event.detail1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+    elif (event.type.startswith("object:state-changed:showing") and event.detail1 and event.source is not None
+          and event.source.getRole() == pyatspi.ROLE_NOTIFICATION):
         announcements.append(event.source.name)
 
 
@@ -112,7 +113,8 @@ def whole_runs(node):
 
 
 def main():
-    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing", "object:announcement")
+    # All object events: Qt 6.8 sends its announcements only to clients listening to the whole class.
+    pyatspi.Registry.registerEventListener(on_event, "object")
     app = wait_for(lambda: find_application("Kolibra"), 20)
     if not check(app is not None, 'an application named "Kolibra" is on the bus'):
         return
