@@ -12,7 +12,7 @@ CROSS_DEPS := tools/install-cross-deps.sh
 # A workflow preset configures, builds and tests one tree (CMakePresets.json), with JOBS jobs.
 WORKFLOW = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset
 
-.PHONY: run test test-cross test-sanitizers test-arm64 test-windows test-windows-gui package-windows test-package-windows fuzz lint build bench package screenshots deps clean
+.PHONY: run test test-cross test-debian13 test-sanitizers test-arm64 test-windows test-windows-gui package-windows test-package-windows fuzz lint build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
@@ -54,6 +54,13 @@ test-cross:
 	$(MAKE) --no-print-directory test-windows
 	$(MAKE) --no-print-directory test-windows-gui
 	$(MAKE) --no-print-directory test-package-windows
+
+# `make test` again as a Debian 13 contributor runs it: in a minbase trixie chroot from the machine's
+# own Debian mirror (cached in ~/.cache/kolibra, built anew after a week), from a fresh clone of the
+# committed tree, installing the lists inside (tools/test-debian13.sh). Needs root.
+test-debian13:
+	@$(DEPS) debian13
+	JOBS=$(JOBS) tools/test-debian13.sh
 
 # clang-tidy (.clang-tidy) on the project's own sources, by the compile commands of build/; any
 # finding fails.
@@ -145,4 +152,4 @@ screenshots: build
 	cmake --build --preset release --target screenshots
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-package build-arm64 build-windows build-windows-gui
+	rm -rf build build-debug build-asan build-fuzz build-package build-arm64 build-windows build-windows-gui build-debian13
