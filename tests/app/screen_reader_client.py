@@ -92,12 +92,14 @@ def press(node):
 announcements = []
 
 
-def on_event(event):
+def on_shown(event):
+    if event.detail1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+        announcements.append(event.source.name)
+
+
+def on_object_event(event):
     if event.type.startswith("object:announcement"):
         announcements.append(str(event.any_data))
-    elif (event.type.startswith("object:state-changed:showing") and event.detail1 and event.source is not None
-          and event.source.getRole() == pyatspi.ROLE_NOTIFICATION):
-        announcements.append(event.source.name)
 
 
 def whole_runs(node):
@@ -113,8 +115,9 @@ def whole_runs(node):
 
 
 def main():
-    # All object events: Qt 6.8 sends its announcements only to clients listening to the whole class.
-    pyatspi.Registry.registerEventListener(on_event, "object")
+    pyatspi.Registry.registerEventListener(on_shown, "object:state-changed:showing")
+    # Qt 6.8 sends its announcements only to clients that listen to all object events.
+    pyatspi.Registry.registerEventListener(on_object_event, "object")
     app = wait_for(lambda: find_application("Kolibra"), 20)
     if not check(app is not None, 'an application named "Kolibra" is on the bus'):
         return
