@@ -115,15 +115,17 @@ def whole_runs(node):
 
 
 def main():
-    pyatspi.Registry.registerEventListener(on_shown, "object:state-changed:showing")
-    # Qt 6.8 sends its announcements only to clients that listen to all object events.
-    pyatspi.Registry.registerEventListener(on_object_event, "object")
     app = wait_for(lambda: find_application("Kolibra"), 20)
     if not check(app is not None, 'an application named "Kolibra" is on the bus'):
         return
     window = wait_for(lambda: next((n for n in app if n is not None and n.name.startswith("Kolibra , V1.0")), None))
     if not check(window is not None, "its window is in the tree: %r" % (window.name if window else None)):
         return
+    # Listening once the window is there: a listener registered while Qt's bridge was starting
+    # was missed now and then (Qt 6.8).
+    pyatspi.Registry.registerEventListener(on_shown, "object:state-changed:showing")
+    # Qt 6.8 sends its announcements only to clients that listen to all object events.
+    pyatspi.Registry.registerEventListener(on_object_event, "object")
     nodes = list(walk(window))
     texts = [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT]
 
