@@ -45,19 +45,20 @@ class Speech:
             said.append(CLOSED.sub("", body).strip())
         return said
 
-    def since(self, mark, first_within=8.0):
-        """What was said after `mark` (a count of lines), once Orca has been silent for SILENCE."""
+    def since(self, mark, complete, within=12.0):
+        """What was said after `mark` (a count of lines), once Orca has been silent for SILENCE
+        and what was said is `complete`, or once `within` seconds have passed: a slow build (the
+        sanitizers') may speak the focused field a second after the key's echo."""
         start = time.monotonic()
         count, changed = len(self.lines()), time.monotonic()
         while True:
             time.sleep(0.05)
-            now = len(self.lines())
-            if now != count:
-                count, changed = now, time.monotonic()
-            waited = time.monotonic() - start
-            if count > mark and time.monotonic() - changed >= SILENCE:
+            said = self.lines()
+            if len(said) != count:
+                count, changed = len(said), time.monotonic()
+            if count > mark and time.monotonic() - changed >= SILENCE and complete(said[mark:]):
                 break
-            if count == mark and waited >= first_within:
+            if time.monotonic() - start >= within:
                 break
         return self.lines()[mark:]
 
@@ -162,7 +163,7 @@ def main():
         if action is not None:
             mark = len(speech.lines())
             action()
-        said = speech.since(mark)
+        said = speech.since(mark, lambda said: in_order(heard, "\n".join(said)) is None)
         mark += len(said)
         joined = "\n".join(said)
         missing = in_order(heard, joined)
