@@ -67,7 +67,7 @@ test-debian13:
 lint: build
 	@$(DEPS) lint
 	run-clang-tidy -p build -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
-	  '^$(CURDIR)/(app|bench|entry|formulas|fp|pages|tests)/'
+	  '^$(CURDIR)/(app|bench|desktop|entry|formulas|fp|pages|tests)/'
 
 # AddressSanitizer and UndefinedBehaviorSanitizer in a tree of their own, stopping at the first
 # report. Only leaks of system libraries under Qt are suppressed (tests/sanitizers/lsan.supp).

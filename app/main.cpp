@@ -2,10 +2,10 @@
 
 #include "app/application.h"
 #include "app/tform1.h"
-#include "app/window_system_guard.h"
+#include "desktop/window_system_guard.h"
 
 int main(int argc, char* argv[]) {
-  kolibra::app::WindowSystemGuard guard(argc, argv);
+  kolibra::desktop::WindowSystemGuard guard(argc, argv);
   QApplication application(argc, argv);
   kolibra::app::InitApplication(application, kolibra::app::ApplicationTitle(QCoreApplication::applicationFilePath()));
   TForm1 form;

@@ -18,14 +18,14 @@
 #include "app/accessibility.h"
 #include "app/application.h"
 #include "app/guard.h"
-#include "app/system_settings.h"
 #include "app/version.h"
-#include "app/x11_frame.h"
+#include "desktop/system_settings.h"
+#include "desktop/window_frame.h"
 #include "pages/entry_field.h"
 #include "ui_tform1.h"
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), settings_(kolibra::app::ReadSystemSettings()) {
+    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), settings_(kolibra::desktop::ReadSystemSettings()) {
   // Frame and font before the controls exist, so that they are created with them instead of being
   // polished again when the window changes. The black text comes with the application's light
   // palette: a palette of the window's own would be handed down to every control once more as the
@@ -151,19 +151,20 @@ const TForm1::FormulaPage* TForm1::PageOf(const QWidget* control) const {
 void TForm1::showEvent(QShowEvent* event) {
   // The native window exists now and is not yet mapped: the frame hint reaches the window
   // manager before the window does.
-  if (!event->spontaneous()) kolibra::app::OfferMoveAndCloseOnly(*this);
+  if (!event->spontaneous() && windowHandle()) kolibra::desktop::OfferMoveAndCloseOnly(*windowHandle());
   QWidget::showEvent(event);
 }
 
 void TForm1::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) settings_ = kolibra::app::ReadSystemSettings();
+  if (event->type() == QEvent::LocaleChange) settings_ = kolibra::desktop::ReadSystemSettings();
   QWidget::changeEvent(event);
 }
 
 bool TForm1::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
   // Windows announces a change of the regional settings to each top-level window, and Qt turns
   // it into no event of its own.
-  if (kolibra::app::AnnouncesSettingsChange(event_type, message)) settings_ = kolibra::app::ReadSystemSettings();
+  if (kolibra::desktop::AnnouncesSettingsChange(event_type, message))
+    settings_ = kolibra::desktop::ReadSystemSettings();
   return QWidget::nativeEvent(event_type, message, result);
 }
 
