@@ -32,7 +32,7 @@ $name/platforms/
 $name/platforms/qwindows.dll
 $name/qt.conf
 $name/styles/
-$name/styles/qwindowsvistastyle.dll
+$name/styles/qmodernwindowsstyle.dll
 $name/translations/
 $name/translations/qtbase_de.qm"
 actual=$(unzip -Z1 "$zip")
