@@ -139,6 +139,23 @@ FunctionEnd
 
 Function .onInit
   StrCpy $GivenFolder $INSTDIR
+  ; NSIS takes /D= unquoted only, as cmd passes it; PowerShell and most programs that start
+  ; others quote an argument with blanks: "/D=C:\Modellbau Jörg\Kolibra".
+  ${If} $GivenFolder == ""
+    ${GetParameters} $0
+    ${StrStr} $1 $0 '"/D='
+    ${If} $1 != ""
+      StrCpy $1 $1 "" 4
+      StrCpy $2 0
+      ${Do}
+        StrCpy $3 $1 1 $2
+        ${IfThen} $3 == '"' ${|} ${ExitDo} ${|}
+        ${IfThen} $3 == "" ${|} ${ExitDo} ${|}
+        IntOp $2 $2 + 1
+      ${Loop}
+      StrCpy $GivenFolder $1 $2
+    ${EndIf}
+  ${EndIf}
   !insertmacro MULTIUSER_INIT
 FunctionEnd
 
@@ -188,19 +205,29 @@ SectionEnd
 
 ; Removes what the installer put there, file by file: a folder keeps whatever else a user put
 ; into it, and so does the installation folder.
+; A refused uninstall ends with status 2; the hand-over copy in the temporary folder goes at the
+; next start all the same.
+Function un.Refuse
+  SetErrorLevel 2
+  ${If} $EXEDIR != $INSTDIR
+    Delete /REBOOTOK "$EXEPATH"
+    RMDir /REBOOTOK "$EXEDIR"
+  ${EndIf}
+FunctionEnd
+
 Section "Uninstall"
   Push $INSTDIR
   Call un.CloseKolibra
   Pop $0
   ${If} $0 != closed
-    SetErrorLevel 2
+    Call un.Refuse
     Abort
   ${EndIf}
   !insertmacro KOLIBRA_REMOVE_FILES
   ; What could not be removed keeps the uninstaller, the shortcut and the entry, for another try.
   ${If} ${FileExists} "$INSTDIR\Kolibra.exe"
     MessageBox MB_OK|MB_ICONSTOP "$(KolibraNotRemoved)" /SD IDOK
-    SetErrorLevel 2
+    Call un.Refuse
     Abort
   ${EndIf}
   Delete "$INSTDIR\Uninstall.exe"
