@@ -9,19 +9,23 @@ JOBS ?= $(shell nproc)
 # only one that adds a dpkg architecture (arm64).
 DEPS := tools/install-deps.sh
 CROSS_DEPS := tools/install-cross-deps.sh
+# A workflow preset configures, builds and tests one tree (CMakePresets.json), with JOBS jobs.
+WORKFLOW = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset
 
-.PHONY: run test test-cross test-sanitizers test-arm64 test-windows test-windows-gui package-windows test-package-windows fuzz lint build bench package screenshots deps clean
+.PHONY: run test test-cross test-debian13 test-sanitizers test-arm64 test-windows test-windows-gui package-windows test-package-windows fuzz lint build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
 	@$(CROSS_DEPS)
 
+# Every target configures its tree before it builds, so that an edited preset reaches a tree
+# that exists already (half a second to a second when nothing changed).
+#
 # build/ holds the program with its tests and benches. A first `make run` configures it without
 # them, as it installs none of their libraries; `make build` turns them on.
 build:
 	@$(DEPS) build test bench
-	@grep -qx 'BUILD_TESTING:BOOL=ON' build/CMakeCache.txt 2>/dev/null && grep -qx 'KOLIBRA_BENCH:BOOL=ON' build/CMakeCache.txt || \
-	  cmake --preset release -DBUILD_TESTING:BOOL=ON -DKOLIBRA_BENCH:BOOL=ON
+	cmake --preset release -DBUILD_TESTING:BOOL=ON -DKOLIBRA_BENCH:BOOL=ON
 	cmake --build --preset release -j $(JOBS)
 
 # Checks for a display before anything else, and builds only the program itself.
@@ -29,7 +33,7 @@ run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "Kolibra needs a graphical display, but neither DISPLAY nor WAYLAND_DISPLAY is set."; exit 1; fi
 	@$(DEPS) build
-	@[ -f build/CMakeCache.txt ] || cmake --preset release -DBUILD_TESTING:BOOL=OFF -DKOLIBRA_BENCH:BOOL=OFF
+	cmake --preset release $$([ -f build/CMakeCache.txt ] || echo -DBUILD_TESTING:BOOL=OFF -DKOLIBRA_BENCH:BOOL=OFF)
 	cmake --build --preset release -j $(JOBS) --target Kolibra
 	build/app/Kolibra
 
@@ -43,13 +47,20 @@ test: build
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 
 # The cross builds with their tests, one sub-make each. Their set-up adds dpkg's arm64
-# architecture and may upgrade native libraries to the arm64 ones' versions (README, "The two
-# commands").
+# architecture and may upgrade native libraries to the arm64 ones' versions (docs/DEVELOPING.md,
+# "The commands and their packages").
 test-cross:
 	$(MAKE) --no-print-directory test-arm64
 	$(MAKE) --no-print-directory test-windows
 	$(MAKE) --no-print-directory test-windows-gui
 	$(MAKE) --no-print-directory test-package-windows
+
+# `make test` again as a Debian 13 contributor runs it: in a minbase trixie chroot from the machine's
+# own Debian mirror (cached in ~/.cache/kolibra, built anew after a week), from a fresh clone of the
+# committed tree, installing the lists inside (tools/test-debian13.sh). Needs root.
+test-debian13:
+	@$(DEPS) debian13
+	JOBS=$(JOBS) tools/test-debian13.sh
 
 # clang-tidy (.clang-tidy) on the project's own sources, by the compile commands of build/; any
 # finding fails.
@@ -64,16 +75,14 @@ lint: build
 # from the Release tree.
 test-sanitizers:
 	@$(DEPS) build test
-	@[ -f build-asan/CMakeCache.txt ] || cmake --preset asan
-	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	$(WORKFLOW) asan
 
 # libFuzzer targets for the number entry and the display, built with clang in a tree of their own;
 # each runs FUZZ_SECONDS (both at once) from the seed corpus in tests/fuzz/corpus/.
 FUZZ_SECONDS ?= 600
 fuzz:
 	@$(DEPS) fuzz
-	@[ -f build-fuzz/CMakeCache.txt ] || cmake --preset fuzz
+	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target text_to_number_fuzzer display_fuzzer
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz -j 2 --timeout $$(( $(FUZZ_SECONDS) + 300 ))
 	@for log in build-fuzz/tests/fuzz/runs/*/log; do \
@@ -86,14 +95,12 @@ fuzz:
 test-arm64:
 	@$(DEPS) build
 	@$(CROSS_DEPS)
-	@[ -f build-arm64/CMakeCache.txt ] || cmake --preset arm64
-	cmake --build --preset arm64 -j $(JOBS)
-	ctest --preset arm64 -j $(JOBS)
+	$(WORKFLOW) arm64
 
 test-windows:
 	@$(DEPS) build
 	@$(CROSS_DEPS)
-	@[ -f build-windows/CMakeCache.txt ] || cmake --preset windows
+	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	WINEPREFIX=$(CURDIR)/build-windows/wine tools/run-under-wine.sh
 	ctest --preset windows -j $(JOBS)
@@ -106,7 +113,7 @@ test-windows-gui:
 	@$(DEPS) build
 	@$(CROSS_DEPS)
 	@tools/build-qt-windows.sh -j $(JOBS)
-	@[ -f build-windows-gui/CMakeCache.txt ] || $(QT_WINDOWS) cmake --preset windows-gui
+	$(QT_WINDOWS) cmake --preset windows-gui
 	$(QT_WINDOWS) cmake --build --preset windows-gui -j $(JOBS)
 	WINEPREFIX=$(CURDIR)/build-windows-gui/wine tools/run-under-wine.sh
 	ctest --preset windows-gui -j $(JOBS)
@@ -118,7 +125,7 @@ package-windows:
 	@$(DEPS) build
 	@$(CROSS_DEPS)
 	@tools/build-qt-windows.sh -j $(JOBS)
-	@[ -f build-windows-gui/CMakeCache.txt ] || $(QT_WINDOWS) cmake --preset windows-gui
+	$(QT_WINDOWS) cmake --preset windows-gui
 	$(QT_WINDOWS) cmake --build --preset windows-gui -j $(JOBS) --target Kolibra
 	tools/package-windows.sh "$$(tools/build-qt-windows.sh --print-prefix)" build-windows-gui
 
@@ -145,4 +152,4 @@ screenshots: build
 	cmake --build --preset release --target screenshots
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-package build-arm64 build-windows build-windows-gui
+	rm -rf build build-debug build-asan build-fuzz build-package build-arm64 build-windows build-windows-gui build-debian13

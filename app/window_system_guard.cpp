@@ -61,9 +61,10 @@ void EndCapture() {
   ::dup2(saved_stderr, 2);
   ::close(saved_stderr);
   saved_stderr = -1;
-  std::rewind(captured);
   char buffer[1024];  // under a page: every frame of a page or more would need stack clash probes
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, captured)) > 0;) std::fwrite(buffer, 1, n, stderr);
+  if (std::fseek(captured, 0, SEEK_SET) == 0) {
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, captured)) > 0;) std::fwrite(buffer, 1, n, stderr);
+  }
   std::fflush(stderr);
   std::fclose(captured);
   captured = nullptr;

@@ -178,6 +178,9 @@ int main(int argc, char* argv[]) {
   CheckTexts();
   std::vector<std::string> kinds;
   for (const auto& [kind, texts] : AllTexts()) kinds.push_back(kind);
+  // Google Benchmark 1.7 (Debian 12) names a benchmark by a const char* only; 1.8 (Debian 13)
+  // also takes the std::string, where clang-tidy 19 calls the c_str() redundant.
+  // NOLINTBEGIN(readability-redundant-string-cstr)
   for (const std::string& kind : kinds) {
     benchmark::RegisterBenchmark(("TextToNumber/" + kind).c_str(), BM_TextToNumber, kind);
     benchmark::RegisterBenchmark(("FromChars/" + kind).c_str(), BM_FromChars, kind);
@@ -199,6 +202,7 @@ int main(int argc, char* argv[]) {
     benchmark::RegisterBenchmark((std::string("ToChars/") + format.name).c_str(), BM_ToChars, format.values,
                                  format.decimals);
   }
+  // NOLINTEND(readability-redundant-string-cstr)
 
   kolibra::bench::Collector collector;
   collector.RunAll(argc, argv);

@@ -113,7 +113,7 @@ double ProcMebibytes(const std::string& path, const std::string& key) {
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
-    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() && line[key.size()] == ':') {
+    if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':') {
       return std::strtod(line.c_str() + key.size() + 1, nullptr) / 1024.0;
     }
   }
@@ -136,9 +136,9 @@ class Harness {
     // The children see only this display, whatever the caller's session is.
     for (char** variable = environ; *variable != nullptr; ++variable) {
       const std::string entry(*variable);
-      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-          entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("XAUTHORITY=", 0) == 0 ||
-          entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) {
+      if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
+          entry.starts_with("QT_QPA_PLATFORM=") || entry.starts_with("XAUTHORITY=") ||
+          entry.starts_with("XDG_RUNTIME_DIR=")) {
         continue;
       }
       environment_.push_back(entry);

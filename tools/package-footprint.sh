@@ -2,7 +2,8 @@
 # What installing the given package lists would add to this machine: the packages apt-get would
 # install or upgrade (with --no-install-recommends, as the set-up scripts do), how many of them
 # are of a foreign architecture, and the sum of their Installed-Size. Changes nothing; run it in
-# a fresh chroot to see what a make target installs on a new machine (README, "The two commands").
+# a fresh chroot to see what a make target installs on a new machine (docs/DEVELOPING.md,
+# "The commands and their packages").
 # A list with :ARCH names needs that architecture added to dpkg and `apt-get update` first.
 # usage: tools/package-footprint.sh LIST...   e.g. tools/debian-packages/build.txt
 set -euo pipefail

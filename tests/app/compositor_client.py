@@ -5,6 +5,7 @@
 # xprop/xwininfo; over native Wayland the input goes through AT-SPI, as no X client can reach the
 # window. Results are read back over AT-SPI either way.
 # usage: compositor_client.py x11|wayland   (run by compositor_test.sh, on its private bus)
+import re
 import subprocess
 import sys
 import time
@@ -31,6 +32,13 @@ def press(node):
 
 def x(*command):
     return subprocess.run(command, capture_output=True, text=True).stdout
+
+
+def kolibra_windows(title):
+    """The visible X windows of Kolibra's own (WM_CLASS) whose title matches: a compositor may draw
+    the frame as a client of its own that carries the same title (mutter 48)."""
+    ids = x("xdotool", "search", "--onlyvisible", "--class", "^Kolibra$").split()
+    return [i for i in ids if re.search(title, x("xdotool", "getwindowname", i).rstrip("\n"))]
 
 
 def application():
@@ -69,7 +77,7 @@ def tab(name):
 
 x_window = None
 if ROUTE == "x11":
-    ids = x("xdotool", "search", "--onlyvisible", "--name", r"^Kolibra , V1\.0").split()
+    ids = kolibra_windows(r"^Kolibra , V1\.0")
     check(len(ids) == 1, "one X window (XWayland): %s" % ids)
     x_window = ids[0] if ids else None
 
@@ -127,7 +135,7 @@ def box():
 
 
 def x_box():
-    ids = x("xdotool", "search", "--onlyvisible", "--name", "^Kolibra$").split()
+    ids = kolibra_windows("^Kolibra$")
     return ids[0] if ids else None
 
 

@@ -78,10 +78,19 @@ pid=$!
 pids+=("$pid")
 echo "$compositor, ${route} route: Kolibra started with DISPLAY=${DISPLAY:-} WAYLAND_DISPLAY=$WAYLAND_DISPLAY ${platform_env[*]}"
 
+# Kolibra's main window: of its own class (WM_CLASS), as mutter 48 draws the frame in a client of
+# its own that carries the same title.
+main_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --class '^Kolibra$' 2>/dev/null); do
+    [[ $(xdotool getwindowname "$id" 2>/dev/null) =~ ^Kolibra\ ,\ V1\.0 ]] && { echo "$id"; return; }
+  done
+  return 0
+}
 if [ -n "$xwayland" ]; then
   id=
   for _ in $(seq 1 300); do
-    id=$(xdotool search --onlyvisible --name '^Kolibra , V1\.0' 2>/dev/null | head -1 || true)
+    id=$(main_window)
     [ -n "$id" ] && break
     kill -0 "$pid" 2>/dev/null || fail "Kolibra ended before its window mapped"
     sleep 0.05

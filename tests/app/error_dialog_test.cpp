@@ -86,7 +86,7 @@ class ErrorDialogTest : public QObject {
     QFETCH(int, dismiss);
     TForm1 form;
     form.show();
-    QApplication::setActiveWindow(&form);
+    form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const auto& ui = form.controls();
     ui.Edit1->setText(QStringLiteral("Inf"));

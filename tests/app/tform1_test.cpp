@@ -303,7 +303,7 @@ class TForm1Test : public QObject {
     QFETCH(QStringList, order);
     const auto& ui = form_->controls();
     form_->show();
-    QApplication::setActiveWindow(form_.get());
+    form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     ui.PageControl2->setCurrentIndex(outer);
     (outer == 0 ? ui.PageControl1 : ui.PageControl3)->setCurrentIndex(inner);
@@ -326,7 +326,7 @@ class TForm1Test : public QObject {
   void aFocusedEntryFieldSelectsItsWholeText() {
     const auto& ui = form_->controls();
     form_->show();
-    QApplication::setActiveWindow(form_.get());
+    form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     ui.Memo1->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(ui.Memo1, Qt::Key_Tab);

@@ -63,8 +63,9 @@ cases=(
   "scale factor inf|QT_SCALE_FACTOR=inf||maps|Kolibra ignores QT_SCALE_FACTOR=inf: not a number from 0.1 to 10."
   "scale factor -1|QT_SCALE_FACTOR=-1||maps|Kolibra ignores QT_SCALE_FACTOR=-1: not a number from 0.1 to 10."
   "scale factor 20|QT_SCALE_FACTOR=20||maps|Kolibra ignores QT_SCALE_FACTOR=20: not a number from 0.1 to 10."
-  # Qt's own messages of a start-up that succeeds are passed on, not swallowed.
-  "Qt's message passed on|-u XDG_RUNTIME_DIR||maps|QStandardPaths: XDG_RUNTIME_DIR not set"
+  # Qt's own messages of a start-up that succeeds are passed on, not swallowed (one that every Qt 6
+  # prints while it starts, for a setting it does not know).
+  "Qt's message passed on|QT_SCALE_FACTOR_ROUNDING_POLICY=bogus||maps|Unknown scale factor rounding policy: bogus."
 )
 
 # The window at the client size and, with no window manager to move it, at the centred position.

@@ -49,7 +49,8 @@ echo "Depends: $depends"
 # the package names alone, without version constraints
 names=$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (].*//')
 for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2 qt6-qpa-plugins qt6-wayland qt6-translations-l10n; do
-  grep -Fxq "$pkg" <<<"$names" || fail "Depends lacks $pkg"
+  # or the same library built with a 64-bit time_t, as Debian 13 names it (libqt6core6t64)
+  grep -Fxq -e "$pkg" -e "${pkg}t64" <<<"$names" || fail "Depends lacks $pkg"
 done
 if grep -q -- '-dev$' <<<"$names"; then fail "Depends names a -dev package"; fi
 echo "$(basename "$deb") holds the expected ${#expected[@]} files and directories"

@@ -61,8 +61,12 @@ TEST(ReferenceTextToNumber, WorkedExamples) {
     ASSERT_TRUE(value.has_value()) << row.text;
     EXPECT_EQ(*value, row.value) << row.text;
   }
-  EXPECT_TRUE(std::signbit(*TextToNumber("-.", ',')));
-  EXPECT_TRUE(std::isnan(*TextToNumber("-NaN", ',')));
+  const auto negative_zero = TextToNumber("-.", ',');
+  ASSERT_TRUE(negative_zero.has_value());
+  EXPECT_TRUE(std::signbit(*negative_zero));
+  const auto nan = TextToNumber("-NaN", ',');
+  ASSERT_TRUE(nan.has_value());
+  EXPECT_TRUE(std::isnan(*nan));
   for (const char* text : {"", "abc", "5 5", "0x10", "$10", "--5", "- 5", "5e", "1e400", "1.000,5", "1,2,3", "Infinity",
                            "10\xc2\xa0", "1.7976931348623159e308", "1.18973149535723176502e4932"}) {
     EXPECT_FALSE(TextToNumber(text, ',').has_value()) << text;

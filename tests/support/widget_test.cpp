@@ -209,7 +209,7 @@ bool ShownBoxes::eventFilter(QObject* watched, QEvent* event) {
 std::unique_ptr<TForm1> ShowActiveForm() {
   auto form = std::make_unique<TForm1>();
   form->show();
-  QApplication::setActiveWindow(form.get());
+  form->activateWindow();
   if (!QTest::qWaitForWindowActive(form.get())) qWarning("the main window did not become active");
   return form;
 }
