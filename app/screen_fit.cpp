@@ -35,6 +35,8 @@ QMargins ExpectedFrame(Qt::WindowFlags flags) {
     QWindow probe;
     probe.setFlags(flags);
     probe.create();
+    // wine without a display creates no window.
+    if (!probe.handle()) return {};
     RECT window{};
     RECT client{};
     const auto hwnd = reinterpret_cast<HWND>(probe.winId());
@@ -59,6 +61,7 @@ std::optional<QByteArray> ScaleFactorToFit(QSize client, Qt::WindowFlags flags) 
   // at a ratio of 31.25 (QT_FONT_DPI=3000) 1080 become 35, and back 1093. The device pixels are
   // at least the lower end of what rounds so.
   const QRect available = screen->availableGeometry();
+  if (available.isEmpty()) return std::nullopt;  // no screen to fit: the start-up reports it
   const auto device_pixels = [ratio](int window_pixels) {
     return ratio == 1 ? window_pixels : static_cast<int>(std::ceil((window_pixels - 0.5) * ratio - 1e-6));
   };
