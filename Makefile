@@ -67,7 +67,7 @@ test-debian13:
 lint: build
 	@$(DEPS) lint
 	run-clang-tidy -p build -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
-	  '^$(CURDIR)/(app|bench|entry|formulas|fp|pages|tests)/'
+	  '^$(CURDIR)/(app|bench|desktop|entry|formulas|fp|pages|tests)/'
 
 # AddressSanitizer and UndefinedBehaviorSanitizer in a tree of their own, stopping at the first
 # report. Only leaks of system libraries under Qt are suppressed (tests/sanitizers/lsan.supp).
@@ -82,6 +82,9 @@ test-sanitizers:
 FUZZ_SECONDS ?= 600
 fuzz:
 	@$(DEPS) fuzz
+	@# A changed compiler makes CMake begin a new cache without the preset's variables; the second
+	@# run sets them (and costs a fraction of a second when nothing changed).
+	@cmake --preset fuzz >/dev/null
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target text_to_number_fuzzer display_fuzzer
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz -j 2 --timeout $$(( $(FUZZ_SECONDS) + 300 ))

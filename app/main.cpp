@@ -4,10 +4,10 @@
 #include "app/application.h"
 #include "app/screen_fit.h"
 #include "app/tform1.h"
-#include "app/window_system_guard.h"
+#include "desktop/window_system_guard.h"
 
 int main(int argc, char* argv[]) {
-  kolibra::app::WindowSystemGuard guard(argc, argv);
+  kolibra::desktop::WindowSystemGuard guard(argc, argv);
   std::optional<QApplication> application(std::in_place, argc, argv);
   // A window larger than the screen at the system's scale (200 % on a 1920 x 1080 screen, an odd
   // QT_FONT_DPI) opens at the largest scale that fits, which Qt takes only as it starts.

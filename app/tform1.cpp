@@ -19,14 +19,31 @@
 #include "app/application.h"
 #include "app/guard.h"
 #include "app/screen_fit.h"
-#include "app/system_settings.h"
 #include "app/version.h"
-#include "app/x11_frame.h"
+#include "desktop/system_settings.h"
+#include "desktop/window_frame.h"
 #include "pages/entry_field.h"
 #include "ui_tform1.h"
 
+namespace {
+
+// Turns up `sheet` on each tab control that holds it, the innermost first, so that it appears
+// once, already turned up.
+void TurnUp(QWidget* sheet) {
+  for (QWidget* w = sheet; w; w = w->parentWidget()) {
+    for (QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
+        if (const int index = tabs->indexOf(w); index >= 0) tabs->setCurrentIndex(index);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), settings_(kolibra::app::ReadSystemSettings()) {
+    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), settings_(kolibra::desktop::ReadSystemSettings()) {
   // Frame and font before the controls exist, so that they are created with them instead of being
   // polished again when the window changes. The black text comes with the application's light
   // palette: a palette of the window's own would be handed down to every control once more as the
@@ -74,44 +91,36 @@ TForm1::TForm1(QWidget* parent)
 
   // Keyboard housekeeping only, nothing is computed or cleared: after a page switch, by a click
   // on a tab or by the keyboard, the shown page's first entry field takes the focus with its text
-  // selected, ready for typing. A click on the tab already shown does the same.
-  for (QTabWidget* tabs : std::initializer_list<QTabWidget*>{ui_->PageControl1, ui_->PageControl2, ui_->PageControl3}) {
+  // selected, ready for typing. A click on the tab already shown does the same. Every tab control
+  // of the window holds formula pages.
+  for (QTabWidget* tabs : findChildren<QTabWidget*>()) {
     connect(tabs, &QTabWidget::currentChanged, this, [this] { FocusShownPage(); });
     connect(tabs, &QTabWidget::tabBarClicked, this, [this] { FocusShownPage(); });
   }
 
   FormCreate();
   // A person can type at once: the first entry field of the opening page has the focus.
-  ui_->Edit1->setFocus(Qt::ActiveWindowFocusReason);
+  pages_[static_cast<std::size_t>(ShownPage())].firstEntry()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 TForm1::~TForm1() = default;
 
 namespace {
 
-// Each formula page's click handler, by the name of the button that runs it.
-constexpr std::pair<std::string_view, void (TForm1::*)()> kClickHandlers[] = {
-    {"Button1", &TForm1::Button1Click},
-    {"Button2", &TForm1::Button2Click},
-    {"Button3", &TForm1::Button3Click},
-};
-
-QString NameOf(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
+// The click handlers in the order of the page table's rows, whose buttons are Button1 to Button3:
+// each handler runs the page of its own button.
+constexpr void (TForm1::*kClickHandlers[])() = {&TForm1::Button1Click, &TForm1::Button2Click, &TForm1::Button3Click};
+static_assert(std::size(kClickHandlers) == kolibra::pages::kPages.size(), "one click handler per page");
 
 }  // namespace
 
 void TForm1::BindPages() {
   // A layout that has drifted from the page table would compute with the wrong units: stop at once.
-  QStringList mismatches = kolibra::pages::LayoutMismatches(*this);
+  const QStringList mismatches = kolibra::pages::LayoutMismatches(*this);
   for (std::size_t i = 0; i < pages_.size(); ++i) {
+    using kolibra::pages::NameOf;
     const kolibra::pages::PageRow& row = kolibra::pages::kPages[i];
-    const auto* handler = std::find_if(std::begin(kClickHandlers), std::end(kClickHandlers),
-                                       [&row](const auto& entry) { return entry.first == row.button; });
-    if (handler == std::end(kClickHandlers)) {
-      mismatches << QStringLiteral("no click handler for %1").arg(NameOf(row.button));
-      continue;
-    }
-    pages_[i] = {findChild<QWidget*>(NameOf(row.sheet)), findChild<QPushButton*>(NameOf(row.button)), handler->second,
+    pages_[i] = {findChild<QWidget*>(NameOf(row.sheet)), findChild<QPushButton*>(NameOf(row.button)), kClickHandlers[i],
                  kolibra::pages::ControlsOf(*this, row)};
   }
   if (!mismatches.isEmpty()) {
@@ -146,19 +155,20 @@ const TForm1::FormulaPage* TForm1::PageOf(const QWidget* control) const {
 void TForm1::showEvent(QShowEvent* event) {
   // The native window exists now and is not yet mapped: the frame hint reaches the window
   // manager before the window does.
-  if (!event->spontaneous()) kolibra::app::OfferMoveAndCloseOnly(*this);
+  if (!event->spontaneous() && windowHandle()) kolibra::desktop::OfferMoveAndCloseOnly(*windowHandle());
   QWidget::showEvent(event);
 }
 
 void TForm1::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) settings_ = kolibra::app::ReadSystemSettings();
+  if (event->type() == QEvent::LocaleChange) settings_ = kolibra::desktop::ReadSystemSettings();
   QWidget::changeEvent(event);
 }
 
 bool TForm1::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
   // Windows announces a change of the regional settings to each top-level window, and Qt turns
   // it into no event of its own.
-  if (kolibra::app::AnnouncesSettingsChange(event_type, message)) settings_ = kolibra::app::ReadSystemSettings();
+  if (kolibra::desktop::AnnouncesSettingsChange(event_type, message))
+    settings_ = kolibra::desktop::ReadSystemSettings();
   return QWidget::nativeEvent(event_type, message, result);
 }
 
@@ -178,12 +188,7 @@ void TForm1::FocusShownPage() {
 void TForm1::StepPage(int step) {
   const int count = static_cast<int>(pages_.size());
   const FormulaPage& page = pages_[static_cast<std::size_t>((ShownPage() + step + count) % count)];
-  // The inner tab control first, then the outer one: the page appears once, already turned up.
-  for (QTabWidget* tabs : std::initializer_list<QTabWidget*>{ui_->PageControl1, ui_->PageControl3, ui_->PageControl2}) {
-    for (QWidget* w = page.sheet; w && w != this; w = w->parentWidget()) {
-      if (const int index = tabs->indexOf(w); index >= 0) tabs->setCurrentIndex(index);
-    }
-  }
+  TurnUp(page.sheet);
   FocusShownPage();
 }
 

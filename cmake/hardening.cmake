@@ -14,6 +14,24 @@ set(CMAKE_SKIP_RPATH ON)
 # interceptors.
 option(KOLIBRA_HARDENING "Build with stack protection, fortified libc calls, PIE and immediate binding" ON)
 add_library(kolibra_hardening INTERFACE)
+
+# Once the whole tree is read: a target of the project (one with kolibra_warnings) that lacks
+# kolibra_hardening would build unhardened without a word, so it stops the configuration.
+function(kolibra_check_hardened directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(linked ${target} LINK_LIBRARIES)
+    if(linked AND "kolibra_warnings" IN_LIST linked AND NOT "kolibra_hardening" IN_LIST linked)
+      message(FATAL_ERROR "${target} links kolibra_warnings but not kolibra_hardening")
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    kolibra_check_hardened(${subdirectory})
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL kolibra_check_hardened ${CMAKE_CURRENT_SOURCE_DIR})
+
 if(NOT KOLIBRA_HARDENING)
   return()
 endif()

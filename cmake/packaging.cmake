@@ -24,10 +24,28 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/repack-dbgsym.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Library dependencies come from dpkg-shlibdeps; these are loaded at run time, not linked: the
-# window's font substitute, Qt's platform plugins (xcb), which libqt6gui6 only recommends, its Wayland
-# platform for sessions without an X server, and Qt's German texts.
+# Library dependencies come from dpkg-shlibdeps; the packages loaded at run time, not linked (the
+# window's font substitute, Qt's platform plugins and its German texts), are those of the build
+# list's last section, which make run installs as well.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins, qt6-wayland, qt6-translations-l10n")
+file(STRINGS ${PROJECT_SOURCE_DIR}/tools/debian-packages/build.txt build_list)
+set(run_time_packages)
+set(in_run_time_section FALSE)
+foreach(line IN LISTS build_list)
+  if(line MATCHES "^# Loaded at run time")
+    set(in_run_time_section TRUE)
+  elseif(in_run_time_section)
+    string(REGEX REPLACE "#.*" "" name "${line}")
+    string(STRIP "${name}" name)
+    if(name)
+      list(APPEND run_time_packages ${name})
+    endif()
+  endif()
+endforeach()
+if(NOT run_time_packages)
+  message(FATAL_ERROR "tools/debian-packages/build.txt names no package loaded at run time")
+endif()
+list(JOIN run_time_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/debian-packages/build.txt)
 
 include(CPack)

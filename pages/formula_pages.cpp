@@ -11,9 +11,9 @@
 #include "pages/entry_field.h"
 
 namespace kolibra::pages {
-namespace {
-
 QString NameOf(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
+
+namespace {
 
 template <typename Control>
 Control* Find(const QWidget& window, std::string_view name) {

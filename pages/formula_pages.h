@@ -110,6 +110,9 @@ inline constexpr std::array kPages{
 std::string ResultText(const PageRow& page, double first, int first_unit, double second, int second_unit,
                        char decimal_separator);
 
+// A name of the page table as a Qt object name.
+QString NameOf(std::string_view name);
+
 // A page's controls, as its handler reads them: found in `window` by the names of `row`.
 struct PageControls {
   const PageRow* row = nullptr;

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 umask 022
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l data/debian/changelog -S Timestamp)
+  SOURCE_DATE_EPOCH=$(tools/release-time.sh)
 fi
 export SOURCE_DATE_EPOCH
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }

@@ -2,6 +2,12 @@
 # and apt-get run as root. Sourced, not run; the caller sets `set -euo pipefail` and `me`, its
 # name for messages.
 
+# deps_read_lists LIST...: the package names of the lists, each once: one name a line, "#" starts
+# a comment, blank lines are skipped.
+deps_read_lists() {
+  sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$@" | sort -u
+}
+
 # deps_missing NAME...: prints, one a line, each NAME not installed. A bare name counts when
 # installed for the build machine's architecture or for all; NAME:ARCH only for ARCH. dpkg-query
 # prints one line per installed architecture (with a second architecture added, libc6 is there

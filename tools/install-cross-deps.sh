@@ -12,7 +12,7 @@ set -euo pipefail
 me=install-cross-deps.sh
 here="$(dirname "$0")"
 source "$here/deps-common.sh"
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$here/debian-packages-cross.txt" | sort -u)
+mapfile -t wanted < <(deps_read_lists "$here/debian-packages-cross.txt")
 [ ${#wanted[@]} -eq 0 ] && exit 0
 mapfile -t missing < <(deps_missing "${wanted[@]}")
 [ ${#missing[@]} -eq 0 ] && exit 0

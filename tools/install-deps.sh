@@ -17,7 +17,7 @@ for purpose in "$@"; do
   [ -f "$dir/$purpose.txt" ] || { echo "$me: no package list $dir/$purpose.txt" >&2; exit 2; }
   lists+=("$dir/$purpose.txt")
 done
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "${lists[@]}" | sort -u)
+mapfile -t wanted < <(deps_read_lists "${lists[@]}")
 [ ${#wanted[@]} -eq 0 ] && exit 0
 mapfile -t missing < <(deps_missing "${wanted[@]}")
 [ ${#missing[@]} -eq 0 ] && exit 0

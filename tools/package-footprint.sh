@@ -7,7 +7,9 @@
 # A list with :ARCH names needs that architecture added to dpkg and `apt-get update` first.
 # usage: tools/package-footprint.sh LIST...   e.g. tools/debian-packages/build.txt
 set -euo pipefail
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$@" | sort -u)
+me=package-footprint.sh
+source "$(dirname "$0")/deps-common.sh"
+mapfile -t wanted < <(deps_read_lists "$@")
 simulation=$(LC_ALL=C apt-get install -s -q --no-install-recommends "${wanted[@]}")
 native=$(dpkg --print-architecture)
 packages=0 upgraded=0 foreign=0 kib=0

@@ -36,9 +36,7 @@ host_qt=$(dpkg-query -W -f='${Version}' "libqt6core6:$(dpkg --print-architecture
   die "the build machine's Qt is ${host_qt:-not installed}, the Windows Qt $qt_debian: their copyright files may differ"
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  # The trailer of the newest entry: " -- Name <mail>  Tue, 22 Dec 2026 09:00:00 +0000"
-  stamp=$(sed -n 's/^ -- .*>  //p' "$source_dir/data/debian/changelog" | head -n 1)
-  SOURCE_DATE_EPOCH=$(date -u -d "$stamp" +%s) || die "no date in data/debian/changelog's newest entry"
+  SOURCE_DATE_EPOCH=$("$source_dir/tools/release-time.sh") || die "no date in data/debian/changelog's newest entry"
 fi
 export SOURCE_DATE_EPOCH
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command under an Xvfb server of its own, with DISPLAY pointing at it. Xvfb picks a free
 # display number itself (-displayfd), so parallel tests and a desktop session never collide.
-# The screen size can be set with XVFB_SCREEN (default 1280x1024x24).
+# The screen size can be set with XVFB_SCREEN (default 1280x1024x24). The server does not reset
+# itself when its last client leaves: a program started during a reset would be turned away.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 command [argument...]" >&2; exit 2; }
 dir=$(mktemp -d)
@@ -12,7 +13,7 @@ cleanup() {
 }
 trap cleanup EXIT
 mkfifo "$dir/displayfd"
-Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$dir/displayfd" 2>"$dir/log" &
+Xvfb -displayfd 3 -noreset -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$dir/displayfd" 2>"$dir/log" &
 xvfb=$!
 display=
 read -r -t 30 display <"$dir/displayfd" || true

@@ -2,6 +2,8 @@
 # polling until the toolkit has caught up, and reading the accessible tree.
 import time
 
+from gi.repository import GLib
+
 failures = []
 
 
@@ -13,6 +15,7 @@ def check(ok, what):
 
 
 def wait_for(probe, seconds=10.0):
+    probe = tolerating_vanished(probe)
     end = time.monotonic() + seconds
     while True:
         value = probe()
@@ -31,3 +34,18 @@ def walk(node):
 def text_of(node):
     text = node.queryText()
     return text.getText(0, text.characterCount)
+
+
+def tolerating_vanished(probe):
+    """The probe, giving None where an object it reads left the tree while it read it (a box
+    that closed meanwhile): the next poll reads the tree without it."""
+
+    def run():
+        try:
+            return probe()
+        except GLib.GError as error:
+            if "No such object path" not in str(error):
+                raise
+            return None
+
+    return run

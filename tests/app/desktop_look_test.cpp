@@ -162,11 +162,15 @@ class DesktopLookTest : public QObject {
   // A platform theme colours widget classes of its own (fields, memos, labels, tabs).
   void legibleWhenWidgetClassesTurnDark() {
     const auto form = kolibra::test::ShowActiveForm();
-    for (const char* widget_class : {"QLineEdit", "QTextEdit", "QLabel", "QTabBar", "QAbstractButton", "QWidget"}) {
+    for (const char* widget_class :
+         {"QLineEdit", "QTextEdit", "QLabel", "QTabBar", "QAbstractButton", "QComboBox", "QWidget"}) {
       QApplication::setPalette(DarkPalette(), widget_class);
     }
     QCoreApplication::processEvents();
     QCOMPARE(form->controls().Edit1->palette().color(QPalette::Base), QColor(Qt::white));
+    // The unit boxes too: their button face and their list.
+    QCOMPARE(form->controls().ComboBox1->palette().color(QPalette::Button), QColor(0xef, 0xef, 0xef));
+    QCOMPARE(form->controls().ComboBox1->palette().color(QPalette::Base), QColor(Qt::white));
     VerifyWindowAndBoxLegible(*form, "dark widget classes while running");
   }
 

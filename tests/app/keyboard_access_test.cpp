@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -12,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "app/tform1.h"
@@ -145,6 +147,60 @@ class KeyboardAccessTest : public QObject {
     }
     send(QEvent::KeyRelease, false);
     QCOMPARE(result->text(), QString());
+  }
+
+  // Outside a message box a held key types as usual: one press and three repeats give four.
+  void aHeldDigitRepeatsInAnEntryField() {
+    const auto& ui = form_->controls();
+    ui.Edit1->clear();
+    ui.Edit1->setFocus();
+    auto send = [&](QEvent::Type type, bool repeat) {
+      QKeyEvent event(type, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"), repeat);
+      QApplication::sendEvent(ui.Edit1, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 3; ++i) {
+      send(QEvent::KeyRelease, true);
+      send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    QCOMPARE(ui.Edit1->text(), QStringLiteral("7777"));
+  }
+
+  // An X server repeats a held key as a release and a press with one timestamp, which Qt does not
+  // always flag as a repeat: such a press leaves the box open, a later fresh press closes it.
+  void anUnflaggedRepeatLeavesTheBoxOpen() {
+    const auto& ui = form_->controls();
+    ui.Edit1->setText(QStringLiteral("x"));
+    bool open_after_repeat = false;
+    bool open_after_release = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      poll.stop();
+      QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+      auto send = [&](QEvent::Type type, quint64 timestamp) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(target, &event);
+      };
+      send(QEvent::KeyRelease, 1000);
+      send(QEvent::KeyPress, 1000);
+      QTest::qWait(300);
+      open_after_repeat = box->isVisible();
+      send(QEvent::KeyRelease, 1040);
+      QTest::qWait(300);
+      open_after_release = box->isVisible();
+      send(QEvent::KeyPress, 2000);
+      send(QEvent::KeyRelease, 2060);
+    });
+    poll.start(10);
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);  // returns once the box has closed
+    QVERIFY(!poll.isActive());
+    QVERIFY(open_after_repeat);
+    QVERIFY(open_after_release);
+    QVERIFY(!QApplication::activeModalWidget());
   }
 
   void enterOnARejectionBoxDoesNotRunTwice() {

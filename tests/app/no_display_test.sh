@@ -19,20 +19,20 @@ done
 
 # case name | environment | what the line must say
 cases=(
-  "no display|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|neither DISPLAY nor WAYLAND_DISPLAY is set"
-  "a Wayland platform, no display|-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland-egl|neither DISPLAY nor WAYLAND_DISPLAY is set"
-  "no X server|-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:$free|no display server answers at DISPLAY=:$free"
-  "X server asked for|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=xcb|no display server answers at DISPLAY=:$free"
-  "fallback to X|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=kolibra-none;xcb|no display server answers at DISPLAY=:$free"
-  "unknown platform|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=kolibra-none|platform \"kolibra-none\" named in QT_QPA_PLATFORM"
+  "no display|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt"
+  "a Wayland platform, no display|-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland-egl|weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt"
+  "no X server|-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:$free|an DISPLAY=:$free antwortet kein Anzeigeserver"
+  "X server asked for|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=xcb|an DISPLAY=:$free antwortet kein Anzeigeserver"
+  "fallback to X|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=kolibra-none;xcb|an DISPLAY=:$free antwortet kein Anzeigeserver"
+  "unknown platform|-u WAYLAND_DISPLAY DISPLAY=:$free QT_QPA_PLATFORM=kolibra-none|Qt-Plattform „kolibra-none“ zeigt kein Fenster"
 )
 # A Windows executable under wine: Qt's windows platform starts without a display, but wine
 # creates no window then. The program runs with a wine server of its own, whose desktop has no
 # display either, whatever other programs of the prefix have.
 if [[ $exe == *.exe ]]; then
   cases=(
-    "no display|-u DISPLAY -u QT_QPA_PLATFORM KOLIBRA_WINE_DESKTOP=1|the window system did not create it"
-    "unknown platform|-u DISPLAY QT_QPA_PLATFORM=kolibra-none KOLIBRA_WINE_DESKTOP=1|platform \"kolibra-none\" named in QT_QPA_PLATFORM is not available here; unset QT_QPA_PLATFORM or set it to windows."
+    "no display|-u DISPLAY -u QT_QPA_PLATFORM KOLIBRA_WINE_DESKTOP=1|das Fenstersystem hat es nicht erzeugt"
+    "unknown platform|-u DISPLAY QT_QPA_PLATFORM=kolibra-none KOLIBRA_WINE_DESKTOP=1|Qt-Plattform „kolibra-none“ gibt es hier nicht; QT_QPA_PLATFORM entfernen oder auf windows setzen."
   )
 fi
 for row in "${cases[@]}"; do

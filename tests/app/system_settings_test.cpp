@@ -10,12 +10,12 @@
 #include <windows.h>
 #endif
 
-#include "app/system_settings.h"
 #include "app/tform1.h"
+#include "desktop/system_settings.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"
 
-using kolibra::app::ReadSystemSettings;
+using kolibra::desktop::ReadSystemSettings;
 
 namespace {
 

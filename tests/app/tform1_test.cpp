@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -46,6 +47,57 @@ QString OwnerOf(QWidget* widget) {
   return parent ? parent->objectName() : QString();
 }
 
+// Every named control of the layout: its class, the control that holds it, where it sits (none:
+// where its tab control puts it) and its caption.
+struct LayoutRow {
+  const char* name;
+  const char* kind;
+  const char* owner;
+  QRect geometry;
+  const char* caption;
+};
+const LayoutRow kLayout[] = {
+    {"PageControl2", "QTabWidget", "TForm1", {8, 8, 968, 672}, ""},
+    {"TabSheet3", "QWidget", "PageControl2", {}, "Empirische Formeln"},
+    {"PageControl1", "QTabWidget", "TabSheet3", {8, 8, 938, 624}, ""},
+    {"TabSheet1", "QWidget", "PageControl1", {}, "Minimal-ReZahl"},
+    {"TabSheet2", "QWidget", "PageControl1", {}, "Flächenbelastung und Profildicke"},
+    {"TabSheet4", "QWidget", "PageControl2", {}, "Fundierte Formeln"},
+    {"PageControl3", "QTabWidget", "TabSheet4", {8, 8, 938, 624}, ""},
+    {"TabSheet5", "QWidget", "PageControl3", {}, "Re-Zahl berechnen"},
+    {"Label3", "QLabel", "TabSheet1", {8, 13, 67, 15}, "Bemerkung "},
+    {"Memo1", "QPlainTextEdit", "TabSheet1", {8, 32, 912, 226}, ""},
+    {"Edit1", "QLineEdit", "TabSheet1", {8, 264, 80, 23}, "10"},
+    {"Label1", "QLabel", "TabSheet1", {96, 264, 90, 15}, "Profildicke in [%]"},
+    {"Button1", "QPushButton", "TabSheet1", {8, 293, 112, 25}, "Min_Re berechnen"},
+    {"Edit2", "QLineEdit", "TabSheet1", {8, 327, 80, 23}, ""},
+    {"Label2", "QLabel", "TabSheet1", {96, 327, 366, 15},
+     "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !"},
+    {"Label4", "QLabel", "TabSheet2", {8, 13, 67, 15}, "Bemerkung "},
+    {"Memo2", "QPlainTextEdit", "TabSheet2", {8, 40, 912, 226}, ""},
+    {"ComboBox1", "QComboBox", "TabSheet2", {96, 289, 176, 23}, "[dm^2] ; Quadrat-Dezimeter"},
+    {"Edit3", "QLineEdit", "TabSheet2", {8, 289, 80, 23}, "55"},
+    {"Label5", "QLabel", "TabSheet2", {280, 288, 330, 15},
+     "Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)"},
+    {"Edit4", "QLineEdit", "TabSheet2", {8, 318, 80, 23}, "2000"},
+    {"ComboBox2", "QComboBox", "TabSheet2", {96, 320, 176, 23}, "[g] ; Gramm"},
+    {"Label6", "QLabel", "TabSheet2", {280, 320, 82, 15}, "Modell-Masse "},
+    {"Button2", "QPushButton", "TabSheet2", {8, 350, 160, 25}, "Profildicke [%] berechnen"},
+    {"Edit5", "QLineEdit", "TabSheet2", {7, 382, 80, 23}, ""},
+    {"Label7", "QLabel", "TabSheet2", {96, 382, 77, 15}, "Profildicke [%]"},
+    {"Label8", "QLabel", "TabSheet5", {8, 13, 67, 15}, "Bemerkung "},
+    {"Memo3", "QPlainTextEdit", "TabSheet5", {8, 40, 912, 226}, ""},
+    {"Edit6", "QLineEdit", "TabSheet5", {8, 289, 80, 23}, "300"},
+    {"Edit7", "QLineEdit", "TabSheet5", {8, 318, 80, 23}, "50"},
+    {"ComboBox3", "QComboBox", "TabSheet5", {96, 320, 192, 23}, "[km/h] ; Kilometer pro Stunde"},
+    {"ComboBox4", "QComboBox", "TabSheet5", {96, 289, 192, 23}, "[mm] ; Millimeter"},
+    {"Label9", "QLabel", "TabSheet5", {296, 288, 51, 15}, "Profiltiefe"},
+    {"Label10", "QLabel", "TabSheet5", {296, 320, 90, 15}, "Geschwindigkeit"},
+    {"Button3", "QPushButton", "TabSheet5", {8, 350, 160, 25}, "Re-Zahl berechnen"},
+    {"Edit8", "QLineEdit", "TabSheet5", {7, 382, 80, 23}, ""},
+    {"Label11", "QLabel", "TabSheet5", {96, 382, 44, 15}, "Re-Zahl"},
+};
+
 }  // namespace
 
 class TForm1Test : public QObject {
@@ -60,48 +112,9 @@ class TForm1Test : public QObject {
     QTest::addColumn<QString>("owner");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
-    auto row = [](const char* name, const char* kind, const char* owner, QRect geometry, const char* caption) {
-      QTest::newRow(name) << kind << owner << geometry << QString::fromUtf8(caption);
-    };
-    row("PageControl2", "QTabWidget", "TForm1", {8, 8, 968, 672}, "");
-    row("TabSheet3", "QWidget", "PageControl2", {}, "Empirische Formeln");
-    row("PageControl1", "QTabWidget", "TabSheet3", {8, 8, 938, 624}, "");
-    row("TabSheet1", "QWidget", "PageControl1", {}, "Minimal-ReZahl");
-    row("TabSheet2", "QWidget", "PageControl1", {}, "Flächenbelastung und Profildicke");
-    row("TabSheet4", "QWidget", "PageControl2", {}, "Fundierte Formeln");
-    row("PageControl3", "QTabWidget", "TabSheet4", {8, 8, 938, 624}, "");
-    row("TabSheet5", "QWidget", "PageControl3", {}, "Re-Zahl berechnen");
-    row("Label3", "QLabel", "TabSheet1", {8, 13, 67, 15}, "Bemerkung ");
-    row("Memo1", "QPlainTextEdit", "TabSheet1", {8, 32, 912, 226}, "");
-    row("Edit1", "QLineEdit", "TabSheet1", {8, 264, 80, 23}, "10");
-    row("Label1", "QLabel", "TabSheet1", {96, 264, 90, 15}, "Profildicke in [%]");
-    row("Button1", "QPushButton", "TabSheet1", {8, 293, 112, 25}, "Min_Re berechnen");
-    row("Edit2", "QLineEdit", "TabSheet1", {8, 327, 80, 23}, "");
-    row("Label2", "QLabel", "TabSheet1", {96, 327, 366, 15},
-        "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !");
-    row("Label4", "QLabel", "TabSheet2", {8, 13, 67, 15}, "Bemerkung ");
-    row("Memo2", "QPlainTextEdit", "TabSheet2", {8, 40, 912, 226}, "");
-    row("ComboBox1", "QComboBox", "TabSheet2", {96, 289, 176, 23}, "[dm^2] ; Quadrat-Dezimeter");
-    row("Edit3", "QLineEdit", "TabSheet2", {8, 289, 80, 23}, "55");
-    row("Label5", "QLabel", "TabSheet2", {280, 288, 330, 15},
-        "Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)");
-    row("Edit4", "QLineEdit", "TabSheet2", {8, 318, 80, 23}, "2000");
-    row("ComboBox2", "QComboBox", "TabSheet2", {96, 320, 176, 23}, "[g] ; Gramm");
-    row("Label6", "QLabel", "TabSheet2", {280, 320, 82, 15}, "Modell-Masse ");
-    row("Button2", "QPushButton", "TabSheet2", {8, 350, 160, 25}, "Profildicke [%] berechnen");
-    row("Edit5", "QLineEdit", "TabSheet2", {7, 382, 80, 23}, "");
-    row("Label7", "QLabel", "TabSheet2", {96, 382, 77, 15}, "Profildicke [%]");
-    row("Label8", "QLabel", "TabSheet5", {8, 13, 67, 15}, "Bemerkung ");
-    row("Memo3", "QPlainTextEdit", "TabSheet5", {8, 40, 912, 226}, "");
-    row("Edit6", "QLineEdit", "TabSheet5", {8, 289, 80, 23}, "300");
-    row("Edit7", "QLineEdit", "TabSheet5", {8, 318, 80, 23}, "50");
-    row("ComboBox3", "QComboBox", "TabSheet5", {96, 320, 192, 23}, "[km/h] ; Kilometer pro Stunde");
-    row("ComboBox4", "QComboBox", "TabSheet5", {96, 289, 192, 23}, "[mm] ; Millimeter");
-    row("Label9", "QLabel", "TabSheet5", {296, 288, 51, 15}, "Profiltiefe");
-    row("Label10", "QLabel", "TabSheet5", {296, 320, 90, 15}, "Geschwindigkeit");
-    row("Button3", "QPushButton", "TabSheet5", {8, 350, 160, 25}, "Re-Zahl berechnen");
-    row("Edit8", "QLineEdit", "TabSheet5", {7, 382, 80, 23}, "");
-    row("Label11", "QLabel", "TabSheet5", {96, 382, 44, 15}, "Re-Zahl");
+    for (const LayoutRow& row : kLayout) {
+      QTest::newRow(row.name) << row.kind << row.owner << row.geometry << QString::fromUtf8(row.caption);
+    }
   }
   void hasEveryControlWhereTheLayoutPutsIt() {
     QFETCH(QString, kind);
@@ -116,23 +129,19 @@ class TForm1Test : public QObject {
     QCOMPARE(CaptionOf(control), caption);
   }
 
-  void holdsThirtySevenNamedControls() {
-    QStringList names;
-    for (const char* prefix : {"Button", "ComboBox", "Edit", "Label", "Memo", "PageControl", "TabSheet"}) {
-      const int count = QByteArray(prefix) == "Button"        ? 3
-                        : QByteArray(prefix) == "ComboBox"    ? 4
-                        : QByteArray(prefix) == "Edit"        ? 8
-                        : QByteArray(prefix) == "Label"       ? 11
-                        : QByteArray(prefix) == "Memo"        ? 3
-                        : QByteArray(prefix) == "PageControl" ? 3
-                                                              : 5;
-      for (int i = 1; i <= count; ++i) names << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i);
+  // The window holds each control of the layout once, and no other control named like one.
+  void holdsTheNamedControlsOfTheLayout() {
+    QStringList expected;
+    for (const LayoutRow& row : kLayout) expected << QString::fromLatin1(row.name);
+    static const QRegularExpression kControlName(
+        QStringLiteral("^(Button|ComboBox|Edit|Label|Memo|PageControl|TabSheet)[0-9]+$"));
+    QStringList named;
+    for (const QWidget* widget : form_->findChildren<QWidget*>()) {
+      if (kControlName.match(widget->objectName()).hasMatch()) named << widget->objectName();
     }
-    QCOMPARE(names.size(), 37);
-    for (const QString& name : names) {
-      const auto matches = form_->findChildren<QWidget*>(name);
-      QVERIFY2(matches.size() == 1, qPrintable(name));
-    }
+    expected.sort();
+    named.sort();
+    QCOMPARE(named, expected);
   }
 
   // The window is built from the page table; a layout that drifts from it is found by name.

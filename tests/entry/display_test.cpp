@@ -43,6 +43,8 @@ const FixedCase kFixed[] = {
     {"FivePadded", 5.0, 2, 5, " 5.00"},
     {"WidthNeverCuts", 123456.789, 2, 3, "123456.79"},
     {"Negative", -291375.4, 0, 8, " -291375"},
+    // Exactly 21 significant digits with an exact half after the last: still a half away from zero.
+    {"TwentyOneDigitsExactHalf", 10000000000000.00390625, 7, 0, "10000000000000.0039063"},
     // More than 21 significant digits: rounded to 21, later places written as zeros.
     {"TwoToThe70", 1180591620717411303424.0, 0, 0, "1180591620717411303420"},
     {"TwoToThe70TwoDecimals", 1180591620717411303424.0, 2, 0, "1180591620717411303420.00"},

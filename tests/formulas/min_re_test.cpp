@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "fp/extended.h"
@@ -39,7 +40,18 @@ TEST(MinReEstimate, Table) {
   for (const auto& row : kEstimates) EXPECT_EQ(MinReEstimate(row.thickness), row.estimate) << row.name;
 }
 
-TEST(MinReEstimate, SameResultTwice) { EXPECT_EQ(MinReEstimate(11.7), MinReEstimate(11.7)); }
+// Nothing carries over from one call to the next: each row again after another row's input and
+// after a call that faults.
+TEST(MinReEstimate, SameResultWithOtherInputsInBetween) {
+  const std::size_t rows = std::size(kEstimates);
+  for (std::size_t i = 0; i < rows; ++i) {
+    const EstimateCase& row = kEstimates[i];
+    MinReEstimate(kEstimates[(i + 1) % rows].thickness);
+    EXPECT_EQ(MinReEstimate(row.thickness), row.estimate) << row.name << " after another input";
+    EXPECT_THROW(MinReEstimate(1e300), fp::FloatingPointFault);
+    EXPECT_EQ(MinReEstimate(row.thickness), row.estimate) << row.name << " after a fault";
+  }
+}
 
 TEST(MinReEstimate, InvalidOperationBeyondSixtyFourBits) {
   const double cases[] = {std::numeric_limits<double>::infinity(),

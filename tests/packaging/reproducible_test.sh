@@ -19,7 +19,7 @@ copy() {
 (umask 022 && copy "$a")
 (umask 002 && copy "$b" && chmod -R g+w "$b")
 
-epoch=$(dpkg-parsechangelog -l "$source/data/debian/changelog" -S Timestamp)
+epoch=$("$source/tools/release-time.sh")
 build() {  # directory, then the environment for the build
   local dir=$1
   shift

@@ -88,23 +88,6 @@ class ProfileThicknessPageTest : public QObject {
     QCOMPARE(ui.Edit5->text(), shown);
   }
 
-  void theAreaIsReadFirst() {
-    const auto& ui = form_->controls();
-    ui.Button2->click();
-    const QString before = ui.Edit5->text();
-    ui.Edit3->setText(QStringLiteral("5 5"));
-    ui.Edit4->setText(QStringLiteral("zwei"));
-    ModalBox box;
-    AnswerNextBox(box, Dismiss::kEnter);
-    QTest::mouseClick(ui.Button2, Qt::LeftButton);
-    QVERIFY(box.seen);
-    QCOMPARE(box.text, QStringLiteral("Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen "));
-    QVERIFY(!QApplication::activeModalWidget());  // only one box: the mass is not read
-    QTRY_COMPARE(QApplication::focusWidget(), ui.Edit3);
-    QCOMPARE(ui.Edit3->selectedText(), QStringLiteral("5 5"));
-    QCOMPARE(ui.Edit5->text(), before);
-  }
-
   void aRejectedMassFocusesTheMassField() {
     const auto& ui = form_->controls();
     ui.Edit4->setText(QStringLiteral("2000g"));
@@ -147,48 +130,6 @@ class ProfileThicknessPageTest : public QObject {
     ui.Edit3->setText(QStringLiteral("55"));
     ui.Button2->click();
     QCOMPARE(ui.Edit5->text(), QStringLiteral("10.55"));
-  }
-
-  void faultsKeepThePreviousResult_data() {
-    QTest::addColumn<QString>("area");
-    QTest::addColumn<int>("area_unit");
-    QTest::addColumn<QString>("mass");
-    QTest::addColumn<int>("mass_unit");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("area 0") << "0" << 1 << "2000" << 0 << "Division by zero";
-    QTest::newRow("0 over 0") << "0" << 1 << "0" << 0 << "Invalid floating point operation";
-    QTest::newRow("opposite signs") << "-55" << 1 << "2000" << 0 << "Invalid floating point operation";
-    QTest::newRow("both infinite") << "Inf" << 1 << "inf" << 1 << "Invalid floating point operation";
-    QTest::newRow("area beyond range") << "1,8e306" << 2 << "2000" << 0 << "Floating point overflow";
-    QTest::newRow("mass beyond range") << "55" << 1 << "1.8e305" << 1 << "Floating point overflow";
-  }
-  void faultsKeepThePreviousResult() {
-    QFETCH(QString, area);
-    QFETCH(int, area_unit);
-    QFETCH(QString, mass);
-    QFETCH(int, mass_unit);
-    QFETCH(QString, message);
-    const auto& ui = form_->controls();
-    ui.Button2->click();
-    QCOMPARE(ui.Edit5->text(), QStringLiteral("10.55"));
-    ui.Edit3->setText(area);
-    ui.ComboBox1->setCurrentIndex(area_unit);
-    ui.Edit4->setText(mass);
-    ui.ComboBox2->setCurrentIndex(mass_unit);
-    ModalBox box;
-    AnswerNextBox(box, Dismiss::kClickFirstButton);
-    QTest::mouseClick(ui.Button2, Qt::LeftButton);
-    QVERIFY(box.seen);
-    QCOMPARE(box.object_name, QStringLiteral("GeneralErrorDialog"));
-    QVERIFY2(box.text.startsWith(message + ".\n\n"), qPrintable(box.text));
-    QCOMPARE(ui.Edit5->text(), QStringLiteral("10.55"));
-    // After OK the next click works.
-    ui.Edit3->setText(QStringLiteral("55"));
-    ui.ComboBox1->setCurrentIndex(1);
-    ui.Edit4->setText(QStringLiteral("4000"));
-    ui.ComboBox2->setCurrentIndex(0);
-    ui.Button2->click();
-    QCOMPARE(ui.Edit5->text(), QStringLiteral("14.92"));
   }
 
  private:

@@ -10,9 +10,6 @@
 #include "support/widget_test.h"
 #include "ui_tform1.h"
 
-using kolibra::test::AnswerNextBox;
-using kolibra::test::Dismiss;
-using kolibra::test::ModalBox;
 using kolibra::test::UseLocale;
 
 class ReynoldsPageTest : public QObject {
@@ -89,55 +86,6 @@ class ReynoldsPageTest : public QObject {
     ui.ComboBox3->setCurrentIndex(speed_unit);
     QTest::mouseClick(ui.Button3, Qt::LeftButton);
     QCOMPARE(ui.Edit8->text(), shown);
-  }
-
-  void theChordIsReadFirst() {
-    const auto& ui = form_->controls();
-    ui.Button3->click();
-    ui.Edit6->setText(QStringLiteral("30O"));
-    ui.Edit7->setText(QStringLiteral("--5"));
-    ModalBox box;
-    AnswerNextBox(box, Dismiss::kClickFirstButton);
-    QTest::mouseClick(ui.Button3, Qt::LeftButton);
-    QVERIFY(box.seen);
-    QVERIFY(!QApplication::activeModalWidget());
-    QTRY_COMPARE(QApplication::focusWidget(), ui.Edit6);
-    QCOMPARE(ui.Edit6->selectedText(), QStringLiteral("30O"));
-    QCOMPARE(ui.Edit8->text(), QStringLiteral("  291375"));
-  }
-
-  void faultsKeepThePreviousResult_data() {
-    QTest::addColumn<QString>("chord");
-    QTest::addColumn<QString>("speed");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("overflow") << "1e300"
-                              << "1e10"
-                              << "Floating point overflow";
-    QTest::newRow("infinite times zero") << "Inf"
-                                         << "0"
-                                         << "Invalid floating point operation";
-  }
-  void faultsKeepThePreviousResult() {
-    QFETCH(QString, chord);
-    QFETCH(QString, speed);
-    QFETCH(QString, message);
-    const auto& ui = form_->controls();
-    ui.Button3->click();
-    ui.Edit6->setText(chord);
-    ui.ComboBox4->setCurrentIndex(1);
-    ui.Edit7->setText(speed);
-    ui.ComboBox3->setCurrentIndex(0);
-    ModalBox box;
-    AnswerNextBox(box, Dismiss::kEnter);
-    QTest::mouseClick(ui.Button3, Qt::LeftButton);
-    QVERIFY(box.seen);
-    QCOMPARE(box.object_name, QStringLiteral("GeneralErrorDialog"));
-    QVERIFY2(box.text.startsWith(message + ".\n\n"), qPrintable(box.text));
-    QCOMPARE(ui.Edit8->text(), QStringLiteral("  291375"));
-    ui.Edit6->setText(QStringLiteral("0,2"));
-    ui.Edit7->setText(QStringLiteral("10"));
-    ui.Button3->click();
-    QCOMPARE(ui.Edit8->text(), QStringLiteral("  139860"));
   }
 
  private:

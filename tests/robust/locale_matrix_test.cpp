@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/system_settings.h"
+#include "desktop/system_settings.h"
 #include "app/tform1.h"
 #include "pages/entry_field.h"
 #include "support/widget_test.h"
@@ -58,7 +58,7 @@ class LocaleMatrixTest : public QObject {
   void cleanup() { form_.reset(); }
 
   void settingsAreTheReducedSeparatorsOfTheLocale() {
-    const QLocale locale = kolibra::app::NumericLocaleFromEnvironment();
+    const QLocale locale = kolibra::desktop::NumericLocaleFromEnvironment();
     QCOMPARE(locale.decimalPoint(), QString(QChar(row_->qt_decimal)));
     QCOMPARE(locale.groupSeparator(), QString(QChar(row_->qt_group)));
     // Read at start-up, as the program does.

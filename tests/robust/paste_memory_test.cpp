@@ -1,4 +1,4 @@
-// Long pastes into an entry field keep the heap bounded, while typing stays undoable.
+// Long pastes into an entry field keep the heap bounded (the undo budget itself: tests/pages/undo_budget_test.cpp).
 #include <malloc.h>
 
 #include <QApplication>
@@ -72,52 +72,6 @@ class PasteMemoryTest : public QObject {
     qInfo("heap growth over 60 pastes of 32000 characters: %.2f MiB", growth);
     QCOMPARE(ui.Edit1->text().size(), 32000);
     QVERIFY2(growth < 16, qPrintable(QStringLiteral("%1 MiB").arg(growth)));
-  }
-
-  // Each paste weighs what it removes plus what it inserts against the 4 096-character budget,
-  // also where a text replaces the same text: every character is removed and inserted again.
-  void pastesWeighWhatTheyReplace_data() {
-    QTest::addColumn<bool>("over_selection");
-    QTest::addColumn<bool>("undoable");
-    QTest::newRow("1500 appended to 1500: 3000") << false << true;
-    QTest::newRow("1500 pasted over the same 1500: 4500") << true << false;
-  }
-  void pastesWeighWhatTheyReplace() {
-    QFETCH(bool, over_selection);
-    QFETCH(bool, undoable);
-    const auto& ui = form_->controls();
-    ui.Edit1->clear();
-    ui.Edit1->setFocus();
-    QApplication::clipboard()->setText(QString(1500, QLatin1Char('7')));
-    QTest::keyClick(ui.Edit1, Qt::Key_V, Qt::ControlModifier);
-    if (over_selection) ui.Edit1->selectAll();
-    QTest::keyClick(ui.Edit1, Qt::Key_V, Qt::ControlModifier);
-    QCoreApplication::processEvents();  // a restart of the history runs once the paste is done
-    QCOMPARE(ui.Edit1->text().size(), over_selection ? 1500 : 3000);
-    QCOMPARE(ui.Edit1->isUndoAvailable(), undoable);
-  }
-
-  void typingStaysUndoable() {
-    const auto& ui = form_->controls();
-    ui.Edit1->setFocus();
-    ui.Edit1->selectAll();
-    QTest::keyClicks(ui.Edit1, QStringLiteral("11,7"));
-    QTest::mouseClick(ui.Button1, Qt::LeftButton);
-    QCOMPARE(ui.Edit2->text(), QStringLiteral("117000"));
-    ui.Edit1->setFocus();
-    QTest::keyClick(ui.Edit1, Qt::Key_End);
-    QTest::keyClick(ui.Edit1, Qt::Key_Backspace);
-    QTest::keyClicks(ui.Edit1, QStringLiteral("5"));
-    QCOMPARE(ui.Edit1->text(), QStringLiteral("11,5"));
-    QCoreApplication::processEvents();
-    // Back step by step through the typed number (the field's own steps) to the start value.
-    QStringList undone;
-    for (int i = 0; i < 6; ++i) {
-      QTest::keyClick(ui.Edit1, Qt::Key_Z, Qt::ControlModifier);
-      undone << ui.Edit1->text();
-    }
-    QVERIFY2(undone.contains(QStringLiteral("11,7")), qPrintable(undone.join(QLatin1Char('|'))));
-    QCOMPARE(undone.last(), QStringLiteral("10"));
   }
 
  private:

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/system_settings.h"
+#include "desktop/system_settings.h"
 #include "app/tform1.h"
 
 namespace kolibra::test {
@@ -216,7 +216,7 @@ std::unique_ptr<TForm1> ShowActiveForm() {
 
 void UseLocale(const char* name, TForm1* form) {
   qputenv("LC_ALL", name);
-  SetUserRegionalSettings(app::NumericLocaleFromEnvironment());
+  SetUserRegionalSettings(desktop::NumericLocaleFromEnvironment());
   if (form) {
     QEvent change(QEvent::LocaleChange);
     QApplication::sendEvent(form, &change);

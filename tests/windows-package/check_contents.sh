@@ -38,8 +38,7 @@ actual=$(unzip -Z1 "$zip")
 [ "$actual" = "$expected" ] || fail "the zip's entries differ: $(diff <(echo "$expected") <(echo "$actual") || true)"
 
 # zipinfo shows DOS times, which are local: in UTC, as the archive was written.
-stamp=$(sed -n 's/^ -- .*>  //p' "$changelog" | head -n 1)
-want=$(TZ=UTC date -d "$stamp" +%Y%m%d.%H%M%S)
+want=$(TZ=UTC date -d "@$("$(dirname "$0")/../../tools/release-time.sh" "$changelog")" +%Y%m%d.%H%M%S)
 times=$(TZ=UTC zipinfo -T "$zip" | awk 'NF >= 8 && $1 ~ /^[-d]/ { print $7 }' | sort -u)
 [ "$times" = "$want" ] || fail "entry times are $(echo $times), not the changelog's $want"
 

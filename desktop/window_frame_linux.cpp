@@ -1,13 +1,14 @@
-#include "app/x11_frame.h"
-
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
-namespace kolibra::app {
+#include "desktop/window_frame.h"
+
+namespace kolibra::desktop {
 namespace {
 
 // The Motif window-manager hints, as window managers read them from _MOTIF_WM_HINTS.
@@ -19,11 +20,25 @@ constexpr std::uint32_t kDecorationBorder = 1u << 1;
 constexpr std::uint32_t kDecorationTitle = 1u << 3;
 constexpr std::uint32_t kDecorationMenu = 1u << 4;
 
+constexpr const char* kKeeperName = "kolibra-normal-state";
+
+// openbox and xfwm4 make a window fullscreen or maximised on request (a task bar's menu, a key
+// binding, a client message), its fixed size and hints notwithstanding: the window asks to be
+// normal again at once, and the window manager puts it back where it was.
+void KeepNormalState(QWindow& window) {
+  if (window.findChild<QObject*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly)) return;
+  auto* keeper = new QObject(&window);
+  keeper->setObjectName(QLatin1String(kKeeperName));
+  QObject::connect(&window, &QWindow::windowStateChanged, keeper, [&window](Qt::WindowState state) {
+    if (state == Qt::WindowFullScreen || state == Qt::WindowMaximized) window.setWindowStates(Qt::WindowNoState);
+  });
+}
+
 }  // namespace
 
-void OfferMoveAndCloseOnly(QWidget& window) {
+void OfferMoveAndCloseOnly(QWindow& window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->connection()) return;
+  if (!x11 || !x11->connection() || !window.handle()) return;
   xcb_connection_t* connection = x11->connection();
   constexpr const char* kName = "_MOTIF_WM_HINTS";
   xcb_intern_atom_reply_t* atom =
@@ -37,6 +52,7 @@ void OfferMoveAndCloseOnly(QWidget& window) {
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom->atom,
                       atom->atom, 32, 5, hints);
   std::free(atom);
+  KeepNormalState(window);
 }
 
-}  // namespace kolibra::app
+}  // namespace kolibra::desktop

@@ -1,20 +1,15 @@
-#include "app/system_settings.h"
+#include <windows.h>
 
 #include <QString>
-#include <QtGlobal>
+#include <cwchar>
 #include <optional>
 #include <string>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
+#include "desktop/system_settings.h"
 
-#include <cwchar>
-#endif
-
-namespace kolibra::app {
+namespace kolibra::desktop {
 namespace {
 
-#ifdef Q_OS_WIN
 // One of the user's settings texts; nullopt when Windows cannot give it.
 std::optional<std::u32string> UserLocaleText(LCTYPE type) {
   const int size = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, nullptr, 0);
@@ -25,29 +20,10 @@ std::optional<std::u32string> UserLocaleText(LCTYPE type) {
   text.resize(static_cast<std::size_t>(written - 1));  // without the terminating null
   return QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size())).toStdU32String();
 }
-#endif
 
 }  // namespace
 
-QLocale NumericLocaleFromEnvironment() {
-  QString name = qEnvironmentVariable("LC_ALL");
-  if (name.isEmpty()) name = qEnvironmentVariable("LC_NUMERIC");
-  if (name.isEmpty()) name = qEnvironmentVariable("LANG");
-  if (name.isEmpty() || name == QLatin1String("C") || name.startsWith(QLatin1String("C.")) ||
-      name == QLatin1String("POSIX")) {
-    return QLocale::c();
-  }
-  return QLocale(name);
-}
-
-entry::RegionalSettings SettingsOf(const QLocale& locale) {
-  const std::u32string decimal = locale.decimalPoint().toStdU32String();
-  const std::u32string group = locale.groupSeparator().toStdU32String();
-  return entry::ReduceSettings(decimal, group);
-}
-
 entry::RegionalSettings ReadSystemSettings() {
-#ifdef Q_OS_WIN
   // Not QLocale::system(): where Windows cannot give a setting, Qt puts its own locale data in
   // its place, where the reduction wants the fallback.
   const std::optional<std::u32string> decimal = UserLocaleText(LOCALE_SDECIMAL);
@@ -57,23 +33,14 @@ entry::RegionalSettings ReadSystemSettings() {
     return std::u32string_view(*text);
   };
   return entry::ReduceSettings(view(decimal), view(thousands));
-#else
-  return SettingsOf(NumericLocaleFromEnvironment());
-#endif
 }
 
 bool AnnouncesSettingsChange(const QByteArray& event_type, const void* message) {
-#ifdef Q_OS_WIN
   if (event_type != "windows_generic_MSG" || !message) return false;
   const MSG* msg = static_cast<const MSG*>(message);
   // The control panel names the changed section "intl"; other senders pass no text.
   return msg->message == WM_SETTINGCHANGE && msg->lParam &&
          std::wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"intl") == 0;
-#else
-  Q_UNUSED(event_type);
-  Q_UNUSED(message);
-  return false;
-#endif
 }
 
-}  // namespace kolibra::app
+}  // namespace kolibra::desktop

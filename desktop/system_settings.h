@@ -6,7 +6,7 @@
 
 #include "entry/regional_settings.h"
 
-namespace kolibra::app {
+namespace kolibra::desktop {
 
 // The locale the user's environment names for numbers: LC_ALL, else LC_NUMERIC, else LANG, as
 // Qt's own system locale reads them on Unix; "C" when none is set. Read afresh on every call
@@ -26,4 +26,4 @@ entry::RegionalSettings ReadSystemSettings();
 // process hears of no change but the application's LocaleChange.
 bool AnnouncesSettingsChange(const QByteArray& event_type, const void* message);
 
-}  // namespace kolibra::app
+}  // namespace kolibra::desktop

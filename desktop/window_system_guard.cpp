@@ -1,0 +1,87 @@
+#include "desktop/window_system_guard.h"
+
+#include <QByteArray>
+#include <QMessageLogContext>
+#include <QWindow>
+#include <atomic>
+#include <cstdio>
+
+#include "desktop/display_probe.h"
+
+namespace kolibra::desktop {
+namespace {
+
+// The guard that handles Qt's messages, reached by the handler, which takes no argument.
+std::atomic<WindowSystemGuard*>& ActiveGuard() {
+  static std::atomic<WindowSystemGuard*> active{nullptr};
+  return active;
+}
+
+}  // namespace
+
+WindowSystemGuard::WindowSystemGuard(int& argc, char** argv) {
+  WindowSystemGuard* none = nullptr;
+  if (!ActiveGuard().compare_exchange_strong(none, this)) return;
+  active_ = true;
+  previous_ = qInstallMessageHandler(HandleMessage);
+  environment_ = {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
+                  qgetenv("XDG_RUNTIME_DIR")};
+  StartupEnvironment startup{{}, qgetenv("QT_SCALE_FACTOR"), environment_, ChoosesPlatform()};
+  for (int i = 0; i < argc; ++i) startup.arguments << QByteArray(argv[i]);
+  const StartupDecision decision = DecideStartup(startup, ProbeWayland, ProbeX11);
+  for (const QString& notice : decision.notices) std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
+  if (decision.drop_arguments) argc = 1;
+  if (decision.drop_scale_factor) qunsetenv("QT_SCALE_FACTOR");
+  if (!ChoosesPlatform()) {
+    if (!CanLoadPlatformPlugin(environment_.qpa_platform))
+      capture_.Refuse(NoWindowsPlatformMessage(environment_.qpa_platform));
+    return;
+  }
+  choice_ = decision.window_system;
+  if (choice_.platform.isEmpty()) capture_.Refuse(choice_.refusal);
+  qputenv("QT_QPA_PLATFORM", choice_.platform);
+}
+
+WindowSystemGuard::~WindowSystemGuard() { Started(); }
+
+void WindowSystemGuard::Shown(const QWindow* window) {
+  if (active_ && (!window || !window->handle())) capture_.Refuse(NoWindowMessage());
+  Started();
+}
+
+void WindowSystemGuard::Started() {
+  if (!active_) return;
+  active_ = false;
+  qInstallMessageHandler(previous_);
+  capture_.Release();
+  ActiveGuard().store(nullptr);
+}
+
+void WindowSystemGuard::HandleMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (WindowSystemGuard* guard = ActiveGuard().load()) guard->Handle(type, context, text);
+}
+
+void WindowSystemGuard::Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  // Qt's words for "no platform plugin could be initialized": any other fatal message keeps its
+  // usual course.
+  if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+    if (!ChoosesPlatform()) capture_.Refuse(NoWindowsPlatformMessage(environment_.qpa_platform));
+    // Asked again, as a client: why X11 let Qt not in; and the compositor, where it was not
+    // asked before because X11 came first.
+    const DisplayAnswer x11 = choice_.x11 == DisplayAnswer::kAnswers ? ExamineX11(environment_.display) : choice_.x11;
+    const DisplayAnswer wayland = choice_.wayland == DisplayAnswer::kAnswers
+                                      ? ProbeWayland(environment_.wayland_display, environment_.runtime_dir)
+                                      : choice_.wayland;
+    capture_.Refuse(NoWindowSystemMessage(environment_, choice_.platform, x11, wayland));
+  }
+  // Qt's Wayland platform ends the process by itself after these, before anything is shown.
+  if (text.startsWith(QLatin1String("The Wayland connection broke")) ||
+      text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"))) {
+    capture_.Refuse(BrokenWaylandMessage(environment_));
+  }
+  // Qt aborts after a fatal message: everything before it first, then the message itself.
+  if (type == QtFatalMsg) capture_.Release();
+  capture_.Hold(type, context, text, previous_);
+}
+
+}  // namespace kolibra::desktop
