@@ -6,6 +6,7 @@
 set -euo pipefail
 exe=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/kolibra_window.sh"
 dir=$(mktemp -d)
 pid=
 trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$dir"' EXIT
@@ -40,17 +41,8 @@ for row in "${cases[@]}"; do
   # shellcheck disable=SC2086  # the environment column is a list of words
   env $environment "$exe" >"$dir/out" 2>"$dir/err" &
   pid=$!
-  id=
-  for _ in $(seq 1 400); do
-    id=$(xwininfo -root -tree | awk '/"Kolibra , V1\.0 / && !found { print $1; found = 1 }')
-    if [ -n "$id" ] && grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$id")"; then break; fi
-    id=
-    kill -0 "$pid" 2>/dev/null || fail "$name: ended before its window mapped; stderr: $(cat "$dir/err")"
-    sleep 0.025
-  done
-  [ -n "$id" ] || fail "$name: no window within 10 s"
-  read -r width height x y < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-    /^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h, x, y }')
+  wait_for_kolibra_window "$pid" "$name" "$dir/err"
+  read -r width height x y < <(window_geometry "$id")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=
