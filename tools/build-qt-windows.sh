@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
-# Builds Qt for Windows x64 (qtbase, shared libraries) from Debian's own qt6-base source with
-# MinGW-w64, for the Windows build of the whole program. Debian packages no Qt for Windows, but
-# its source, with the same version as the build machine's Qt tools, which serve as host Qt.
+# Builds Qt for Windows x64 (qtbase, shared libraries) from Debian 13's own qt6-base source, for
+# the Windows build of the whole program. Debian packages no Qt for Windows, but its source: the
+# Qt 6.8 LTS release that Debian's security team maintains for Debian 13.
 #
-# The result goes into a cache outside the source tree, keyed by the Debian version and a hash
-# of the configure options, so that every tree and every later run on the machine reuses it and
-# `make clean` leaves it:
-#   ${XDG_CACHE_HOME:-$HOME/.cache}/kolibra/qt-<debian version>-mingw64-<hash>/
+# Two compilers build it, both from the same source:
+#   - the host tools (moc, rcc, uic and the rest) with the build machine's own compiler: the
+#     Windows build of the program runs them here, and Debian 13's packaged tools need Debian 13's
+#     C library, which a Debian 12 machine lacks;
+#   - the libraries and plugins with Debian 13's MinGW-w64 (GCC 14, MinGW-w64 12), in a Debian 13
+#     chroot (tools/debian13-chroot.sh): Debian 12's MinGW-w64 10 lacks the UI Automation
+#     interfaces that Qt 6.8's accessibility uses, and its GCC 12 fails on -fstack-clash-protection.
+# The compiler's run-time DLLs go into the prefix's bin/ beside Qt's, which were linked with them.
+#
+# The result goes into a cache outside the source tree, keyed by the Qt source's Debian version,
+# the MinGW compiler's version and a hash of everything else that goes into the build, so that
+# every tree and every later run on the machine reuses it and `make clean` leaves it:
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/kolibra/qt-<debian version>-mingw64-gcc<version>-<hash>/
 # That prefix is complete only when it holds the stamp file .complete, written last.
 #
 #   tools/build-qt-windows.sh [-j N]        build unless complete (N defaults to JOBS or nproc)
 #   tools/build-qt-windows.sh --print-prefix  print the prefix, build nothing
 #
-# The source comes through apt with a private deb-src list and private apt state, so the system's
+# Needs root (the chroot). The source comes through apt with a private deb-src list, made from
+# the chroot's sources (the machine's own Debian mirror), and private apt state, so the system's
 # sources and lists stay as they are; apt checks the archive's signature and the files' hashes.
-# Scratch (source, build tree, logs) lives next to the prefix in <prefix>.work/; it is kept after
-# a failure, so that a rerun resumes, and removed once the prefix is complete.
+# Scratch (source, chroot, build trees, logs) lives next to the prefix in <prefix>.work/; it is
+# kept after a failure, so that a rerun resumes with the fetched source, and removed once the
+# prefix is complete.
 set -euo pipefail
+here=$(realpath "$(dirname "$0")")
 
 jobs=${JOBS:-$(nproc)}
 print_prefix=0
@@ -33,12 +45,15 @@ done
 say() { echo "build-qt-windows: $*"; }
 die() { echo "build-qt-windows: $*" >&2; exit 1; }
 
-# Host Qt and the Windows Qt must be the same version: the Windows build runs the host's moc,
-# uic and rcc, and Qt refuses other versions.
-host_tools=qt6-base-dev-tools
-debian_version=$(dpkg-query -W -f='${Version}' "$host_tools" 2>/dev/null) ||
-  die "$host_tools is not installed (tools/install-deps.sh build installs it)"
-[ -n "$debian_version" ] || die "$host_tools is not installed (tools/install-deps.sh build installs it)"
+# The versions, fixed so that a build is the same on every machine. Debian's archive keeps only a
+# suite's current versions: when apt no longer finds one, raise it to Debian 13's current one.
+qt_debian=6.8.2+dfsg-9+deb13u2
+mingw_gcc=14.2.0-19+27+b1        # g++-mingw-w64-x86-64-posix
+mingw_dev=12.0.0-5               # mingw-w64-x86-64-dev (headers and import libraries)
+mingw_packages=("g++-mingw-w64-x86-64-posix=$mingw_gcc" "gcc-mingw-w64-x86-64-posix=$mingw_gcc"
+  "gcc-mingw-w64-x86-64-posix-runtime=$mingw_gcc" "mingw-w64-x86-64-dev=$mingw_dev")
+# Qt's German texts of the same Qt version (arch-independent data, no build needed).
+chroot_packages=("${mingw_packages[@]}" cmake ninja-build perl qt6-translations-l10n)
 
 # The compilers, as a toolchain file of the prefix's own: the prefix's qt.toolchain.cmake loads
 # it, so it must not point into a source tree that may move.
@@ -54,15 +69,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)'
 
 # What the program needs of qtbase, and nothing else. Debian's source lacks src/3rdparty/wintab
-# (removed for its licence), hence no tablet events; Qt 6.4 builds its DirectWrite font database
-# only together with Direct2D, which is off, hence no directwrite3 (GDI fonts are the default).
-# The third-party libraries are Qt's bundled copies: MinGW has none of them.
+# (removed for its licence), hence no tablet events. Qt 6.8 compiles its Windows font code only
+# with DirectWrite and Direct2D together; the DirectWrite 3 font database stays off, so that Qt
+# keeps the GDI font database, as before, and Direct2D 1.1 too, which would only add the direct2d
+# platform plugin. The third-party libraries are Qt's bundled copies: MinGW has none of them.
 options=(
   -G Ninja
   -DCMAKE_BUILD_TYPE=Release
   -DBUILD_SHARED_LIBS=ON
-  -DQT_HOST_PATH=/usr
-  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   -DQT_BUILD_TESTS=OFF
   -DQT_BUILD_EXAMPLES=OFF
   -DFEATURE_sql=OFF
@@ -73,7 +87,10 @@ options=(
   -DFEATURE_xml=OFF
   -DFEATURE_opengl=OFF
   -DINPUT_opengl=no
-  -DFEATURE_direct2d=OFF
+  -DFEATURE_direct2d=ON
+  -DFEATURE_direct2d1_1=OFF
+  -DFEATURE_directwrite=ON
+  -DFEATURE_directwrite3=OFF
   -DFEATURE_jpeg=OFF
   -DFEATURE_zstd=OFF
   -DFEATURE_icu=OFF
@@ -87,20 +104,49 @@ options=(
   -DFEATURE_system_pcre2=OFF
   -DFEATURE_system_doubleconversion=OFF
   -DFEATURE_tabletevent=OFF
-  -DFEATURE_directwrite3=OFF
 )
-key=$(printf '%s\n' "${options[@]}" "$toolchain" | sha256sum | cut -c1-10)
+# The host tools need only QtCore: no GUI, and every library Qt bundles, so that nothing of the
+# build machine but its compiler and C library goes in.
+host_options=(
+  -G Ninja
+  -DCMAKE_BUILD_TYPE=Release
+  -DBUILD_SHARED_LIBS=ON
+  -DQT_BUILD_TESTS=OFF
+  -DQT_BUILD_EXAMPLES=OFF
+  -DFEATURE_gui=OFF
+  -DFEATURE_widgets=OFF
+  -DFEATURE_testlib=OFF
+  -DFEATURE_sql=OFF
+  -DFEATURE_network=OFF
+  -DFEATURE_dbus=OFF
+  -DFEATURE_concurrent=OFF
+  -DFEATURE_xml=OFF
+  -DFEATURE_printsupport=OFF
+  -DFEATURE_icu=OFF
+  -DFEATURE_glib=OFF
+  -DFEATURE_zstd=OFF
+  -DFEATURE_libudev=OFF
+  -DFEATURE_journald=OFF
+  -DFEATURE_backtrace=OFF
+  -DFEATURE_system_zlib=OFF
+  -DFEATURE_system_pcre2=OFF
+  -DFEATURE_system_doubleconversion=OFF
+)
+host_cxx=$(c++ --version | head -n 1)
+key=$(printf '%s\n' "${options[@]}" "$toolchain" "${chroot_packages[@]}" "${host_options[@]}" "$host_cxx" |
+  sha256sum | cut -c1-10)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kolibra
-prefix=$cache/qt-$debian_version-mingw64-$key
+prefix=$cache/qt-$qt_debian-mingw64-gcc${mingw_gcc%%-*}-$key
 
 if [ $print_prefix -eq 1 ]; then
   echo "$prefix"
   exit 0
 fi
 if [ -e "$prefix/.complete" ]; then
-  say "Qt $debian_version for Windows x64 is ready in $prefix"
+  say "Qt $qt_debian for Windows x64 is ready in $prefix"
   exit 0
 fi
+[ "$(id -u)" -eq 0 ] || die "needs root for the Debian 13 chroot that holds its MinGW-w64"
 
 work=$prefix.work
 mkdir -p "$work"
@@ -108,7 +154,7 @@ mkdir -p "$work"
 exec 8>"$work.lock"
 flock 8
 if [ -e "$prefix/.complete" ]; then
-  say "Qt $debian_version for Windows x64 is ready in $prefix"
+  say "Qt $qt_debian for Windows x64 is ready in $prefix"
   exit 0
 fi
 
@@ -118,72 +164,125 @@ stage_start=0
 stage() {  # stage N NAME DESCRIPTION...
   stage_name=$2
   stage_start=$SECONDS
-  say "[$1/4] ${*:3}"
+  say "[$1/6] ${*:3}"
+}
+fail() {
+  tail -n 40 "$log/$stage_name" >&2
+  die "$stage_name failed after $((SECONDS - stage_start)) s; the whole log is $log/$stage_name"
 }
 run() {  # runs a command with its output into the stage's log, shows the log's end on failure
-  if ! "$@" >>"$log/$stage_name" 2>&1; then
-    tail -n 40 "$log/$stage_name" >&2
-    die "$stage_name failed after $((SECONDS - stage_start)) s; the whole log is $log/$stage_name"
-  fi
+  "$@" >>"$log/$stage_name" 2>&1 || fail
 }
+# The chroot's commands run in the background, so that a signal to this script ends them at once
+# (ending the chroot's runner ends everything inside it).
+root=$work/root
+chroot_tool=$here/debian13-chroot.sh
+child=
+inside() {  # inside COMMAND...: runs COMMAND in the chroot, its output into the stage's log
+  "$chroot_tool" run "$root" "$@" >>"$log/$stage_name" 2>&1 &
+  child=$!
+  wait "$child" || { child=; fail; }
+  child=
+}
+cleanup() {
+  if [ -n "$child" ]; then kill -KILL "$child" 2>/dev/null || true; wait "$child" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 done_stage() { times+=("$stage_name $((SECONDS - stage_start)) s"); }
 times=()
 
-# 1. The source, with Debian's patches applied (dpkg-source also checks the .dsc's hashes).
+# 1. The Debian 13 chroot with its MinGW-w64, made anew from the cached base; the packages that
+# apt fetched stay in the chroot tool's cache for the next build.
+stage 1 toolchain "a Debian 13 chroot with MinGW-w64 $mingw_gcc"
+run "$chroot_tool" new "$root"
+inside sh -c 'apt-get -q update && DEBIAN_FRONTEND=noninteractive apt-get -q -y install --no-install-recommends "$@"' \
+  sh "${chroot_packages[@]}"
+run "$chroot_tool" save "$root"
+done_stage
+
+# 2. The source, with Debian's patches applied (dpkg-source also checks the .dsc's hashes).
 source_dir=$work/src
-stage 1 fetch "fetching Debian's qt6-base $debian_version source"
+stage 2 fetch "fetching Debian's qt6-base $qt_debian source"
 if [ ! -e "$work/src.ready" ]; then
-  . /etc/os-release
-  suite=${VERSION_CODENAME:?no VERSION_CODENAME in /etc/os-release}
   apt_dir=$work/apt
   rm -rf "$apt_dir" "$source_dir"
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$source_dir"
-  keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-  [ -r "$keyring" ] || die "$keyring is missing (package debian-archive-keyring)"
-  cat >"$apt_dir/sources.list" <<EOF
-deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite-updates main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $suite-security main
-EOF
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" "$source_dir"
+  # The chroot's own sources, for source packages.
+  sed 's/^Types:.*/Types: deb-src/' "$root/etc/apt/sources.list.d/debian.sources" \
+    >"$apt_dir/sources.list.d/debian.sources"
+  : >"$apt_dir/sources.list"
   apt=(apt-get -q
-    -o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o Dir::Etc::sourceparts=-
+    -o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
     -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
     -o APT::Sandbox::User="$(id -un)")
   run "${apt[@]}" update
-  (cd "$source_dir" && run "${apt[@]}" source "qt6-base=$debian_version")
+  (cd "$source_dir" && run "${apt[@]}" source "qt6-base=$qt_debian")
   touch "$work/src.ready"
 fi
 qt_source=$(find "$source_dir" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 [ -n "$qt_source" ] || die "no qt6-base source directory in $source_dir"
 done_stage
 
-# 2. Configure, out of the source tree.
-stage 2 configure "configuring for Windows x64 (MinGW-w64, host Qt in /usr)"
-rm -rf "$prefix"
-mkdir -p "$prefix/share/kolibra"
-printf '%s\n' "$toolchain" >"$prefix/share/kolibra/mingw64.cmake"
-run cmake -S "$qt_source" -B "$work/build" "${options[@]}" \
+# Inside the chroot, the prefix has its final path, so that what Qt writes of it holds once the
+# prefix is moved out; the host tools go into its host/, where the Windows Qt records them.
+staged=$root$prefix
+
+# 3. The host tools, with the build machine's compiler.
+stage 3 host-tools "building Qt $qt_debian's host tools with $host_cxx, $jobs jobs"
+rm -rf "$work/host-build"
+run cmake -S "$qt_source" -B "$work/host-build" "${host_options[@]}" -DCMAKE_INSTALL_PREFIX="$prefix/host"
+run cmake --build "$work/host-build" -j "$jobs"
+run cmake --install "$work/host-build" --prefix "$staged/host"
+done_stage
+
+# 4. Configure, out of the source tree.
+stage 4 configure "configuring for Windows x64 (MinGW-w64 $mingw_gcc, host tools in $prefix/host)"
+rm -rf "$root/src" "$root/build"
+cp -a "$qt_source" "$root/src"
+mkdir -p "$staged/share/kolibra"
+printf '%s\n' "$toolchain" >"$staged/share/kolibra/mingw64.cmake"
+inside cmake -S /src -B /build "${options[@]}" -DQT_HOST_PATH="$prefix/host" \
+  -DQT_HOST_PATH_CMAKE_DIR="$prefix/host/lib/cmake" \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/kolibra/mingw64.cmake"
 done_stage
 
-# 3. Build.
-stage 3 build "building with $jobs jobs (about 4 minutes on 10 cores, 18 on 2)"
-run cmake --build "$work/build" -j "$jobs"
+# 5. Build.
+stage 5 build "building with $jobs jobs (about 6 minutes on 15 busy cores)"
+inside cmake --build /build -j "$jobs"
 done_stage
 
-# 4. Install; the stamp comes last, so that a prefix without it is never taken for complete.
-stage 4 install "installing into $prefix"
-run cmake --install "$work/build"
+# 6. Install, with what a Windows package needs besides: the compiler's run-time DLLs, the
+# copyright files of the Qt source and of the compiler, and Qt's German texts. The stamp comes
+# last, so that a prefix without it is never taken for complete.
+stage 6 install "installing into $prefix"
+inside cmake --install /build
+gcc_lib=$root/usr/lib/gcc/x86_64-w64-mingw32/${mingw_gcc%%.*}-posix
+run cp "$gcc_lib/libstdc++-6.dll" "$gcc_lib/libgcc_s_seh-1.dll" "$root/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll" \
+  "$staged/bin/"
+run cp "$qt_source/debian/copyright" "$staged/share/kolibra/qt6-base-copyright"
+run cp "$root/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright" "$staged/share/kolibra/gcc-runtime-copyright"
+run cp "$root/usr/share/doc/mingw-w64-x86-64-dev/copyright" "$staged/share/kolibra/mingw-w64-copyright"
+mkdir -p "$staged/translations"
+run cp "$root/usr/share/qt6/translations/qtbase_de.qm" "$staged/translations/"
+translations=$("$chroot_tool" run "$root" dpkg-query -W -f='${Version}' qt6-translations-l10n)
 done_stage
 {
-  echo "source: Debian qt6-base $debian_version (apt-get source qt6-base=$debian_version)"
-  echo "jobs: $jobs"
+  echo "source: Debian qt6-base $qt_debian (apt-get source qt6-base=$qt_debian)"
+  echo "compiler: Debian 13's MinGW-w64, g++-mingw-w64-x86-64-posix $mingw_gcc, mingw-w64-x86-64-dev $mingw_dev"
+  echo "host tools: $host_cxx"
+  echo "translations: Debian qt6-translations-l10n $translations"
+  echo "jobs: $jobs on $(nproc) cores"
   printf 'stage: %s\n' "${times[@]}"
   echo "configure: ${options[*]}"
-} >"$prefix/share/kolibra/qt-build.txt"
-cp -r "$log" "$prefix/share/kolibra/logs"
+  echo "host configure: ${host_options[*]}"
+} >"$staged/share/kolibra/qt-build.txt"
+cp -r "$log" "$staged/share/kolibra/logs"
+rm -rf "$prefix"
+mv "$staged" "$prefix"
 touch "$prefix/.complete"
 rm -rf "$work"
 rm -f "$work.lock"
 say "done: ${times[*]}"
-say "Qt $debian_version for Windows x64 is ready in $prefix"
+say "Qt $qt_debian for Windows x64 is ready in $prefix"

@@ -25,15 +25,10 @@ die() { echo "package-windows: $*" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || die "no project version in $build/CMakeCache.txt"
 
-# The Debian version of the Qt source, for the licence note; Debian's copyright file of that
-# source comes with the build machine's Qt, which must be the same version (the Windows Qt is
-# built with its tools).
+# The Debian version of the Qt source, for the licence note; the copyright files of that source
+# and of the compiler that built it come with the prefix.
 qt_debian=$(sed -n 's/^source: Debian qt6-base \([^ ]*\).*/\1/p' "$qt/share/kolibra/qt-build.txt" 2>/dev/null)
 [ -n "$qt_debian" ] || die "$qt/share/kolibra/qt-build.txt does not name the Debian qt6-base version"
-qt_copyright=/usr/share/doc/libqt6core6/copyright
-host_qt=$(dpkg-query -W -f='${Version}' "libqt6core6:$(dpkg --print-architecture)" 2>/dev/null) || true
-[ "$host_qt" = "$qt_debian" ] ||
-  die "the build machine's Qt is ${host_qt:-not installed}, the Windows Qt $qt_debian: their copyright files may differ"
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$("$source_dir/tools/release-time.sh") || die "no date in data/debian/changelog's newest entry"
@@ -41,11 +36,10 @@ fi
 export SOURCE_DATE_EPOCH
 
 mingw=x86_64-w64-mingw32
-cxx=$mingw-g++-posix
-# Where the DLLs come from: Qt's, then the compiler's runtime (libgcc, libstdc++) and MinGW's
-# (winpthread). Any other DLL a file imports must be part of Windows itself.
-dll_dirs=("$qt/bin" "$(dirname "$($cxx -print-file-name=libstdc++-6.dll)")"
-          "$(dirname "$(realpath "$($cxx -print-file-name=libwinpthread-1.dll)")")")
+# Where the DLLs come from: Qt's bin/, which also holds the run-time DLLs (libgcc, libstdc++,
+# winpthread) of the compiler that built Qt's. Any other DLL a file imports must be part of
+# Windows itself.
+dll_dirs=("$qt/bin")
 windows_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 
 name=Kolibra-$version-windows-x64
@@ -68,7 +62,8 @@ text() {  # text SOURCE DESTINATION
 
 copy "$build/Kolibra.exe" Kolibra.exe
 # The one plugin the program loads. It draws with its own style on Qt's Fusion, built into
-# Qt6Widgets; Qt's style plugins (qwindowsvistastyle) would be loaded at start and never used.
+# Qt6Widgets; Qt's style plugin for Windows (qmodernwindowsstyle) would be loaded at start and
+# never used.
 copy "$qt/plugins/platforms/qwindows.dll" platforms/qwindows.dll
 
 # Every DLL that a packed file imports and that is not Windows' own, and theirs in turn.
@@ -115,9 +110,9 @@ QT_FILES=$qt_files awk -v version="$qt_version" -v debian="$qt_debian" '
 text "$work/Qt.txt" licenses/Qt.txt
 text /usr/share/common-licenses/LGPL-3 licenses/LGPL-3.txt
 text /usr/share/common-licenses/GPL-3 licenses/GPL-3.txt
-text "$qt_copyright" licenses/qt6-base-copyright.txt
-text /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright licenses/gcc-runtime-copyright.txt
-text /usr/share/doc/mingw-w64-x86-64-dev/copyright licenses/mingw-w64-copyright.txt
+for notice in qt6-base gcc-runtime mingw-w64; do
+  text "$qt/share/kolibra/$notice-copyright" "licenses/$notice-copyright.txt"
+done
 
 find "$stage" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
 find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +

@@ -1,10 +1,9 @@
-// What the start-up holds back from stderr reaches it in the order written: when the start-up
-// goes on, and when the process ends first by exit, abort, a fatal signal or qFatal; a refusal
-// says its one line alone.
+// What the start-up holds back reaches stderr as Qt gave it and in the order written: when the
+// start-up goes on, and (on Linux, where the descriptor itself is held) when the process ends
+// first by exit, abort, a fatal signal or qFatal; a refusal says its one line alone.
 #include "desktop/startup_capture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QMessageLogContext>
 #include <QtGlobal>
@@ -12,9 +11,43 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace kolibra::desktop {
 namespace {
+
+struct Passed {
+  std::optional<QByteArray> category;  // none: passed on without one
+  QString text;
+  bool operator==(const Passed&) const = default;
+};
+std::vector<Passed> passed;
+
+void Record(QtMsgType, const QMessageLogContext& context, const QString& text) {
+  passed.push_back({context.category ? std::optional<QByteArray>(context.category) : std::nullopt, text});
+}
+
+// A message without a category is passed on without one: Qt's pattern would otherwise print an
+// empty category and ": " before the text.
+TEST(StartupCapture, PassesOnMessagesAsQtGaveThem) {
+  passed.clear();
+  {
+    StartupCapture capture;
+    capture.Hold(QtWarningMsg, QMessageLogContext(), QStringLiteral("without a category"), Record);
+    capture.Hold(QtWarningMsg, QMessageLogContext(nullptr, 0, nullptr, "qt.qpa.xcb"), QStringLiteral("with one"),
+                 Record);
+    capture.Release();
+  }
+  EXPECT_EQ(passed, (std::vector<Passed>{{std::nullopt, QStringLiteral("without a category")},
+                                         {QByteArray("qt.qpa.xcb"), QStringLiteral("with one")}}));
+}
+
+#ifndef _WIN32
 
 // Three ways a start-up's output reaches stderr: stdio (GTK, Qt's default handler), Qt's message
 // handler through the capture, and the descriptor itself (libxcb, libwayland).
@@ -99,6 +132,8 @@ TEST(StartupCaptureDeathTest, SecondCaptureIsHarmless) {
       },
       testing::KilledBySignal(SIGABRT), "^1 first\n2 during the second\n3 after the second\n$");
 }
+
+#endif
 
 }  // namespace
 }  // namespace kolibra::desktop
