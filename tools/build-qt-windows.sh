@@ -249,7 +249,7 @@ inside cmake -S /src -B /build "${options[@]}" -DQT_HOST_PATH="$prefix/host" \
 done_stage
 
 # 5. Build.
-stage 5 build "building with $jobs jobs (about 6 minutes on 15 busy cores)"
+stage 5 build "building with $jobs jobs (about 10 minutes on 15 busy cores)"
 inside cmake --build /build -j "$jobs"
 done_stage
 

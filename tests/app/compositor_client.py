@@ -143,7 +143,11 @@ def measure_box(what):
     found = wait_for(box, 10)
     if not check(found is not None, "%s appears" % what):
         return None
-    keyboard = not window.getState().contains(pyatspi.STATE_ACTIVE) or found.getState().contains(pyatspi.STATE_ACTIVE)
+    def has_keyboard():
+        return not window.getState().contains(pyatspi.STATE_ACTIVE) or found.getState().contains(pyatspi.STATE_ACTIVE)
+    # The window manager hands the box the keyboard a moment after it maps; on a loaded machine
+    # that moment can come after the box is in the tree.
+    keyboard = bool(wait_for(has_keyboard, 5)) if ROUTE == "x11" else has_keyboard()
     if ROUTE == "x11":
         check(keyboard, "%s has the keyboard, not the window" % what)
     else:
