@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/accessibility.h"
 #include "app/application.h"
 #include "app/guard.h"
 #include "app/screen_fit.h"
@@ -139,7 +140,12 @@ void TForm1::Button3Click() { CalculatePageOfButton(ui_->Button3); }
 
 void TForm1::CalculatePageOfButton(const QPushButton* button) {
   for (const FormulaPage& page : pages_) {
-    if (page.button == button) kolibra::pages::Calculate(page.controls, settings_);
+    // A screen reader speaks a changed text only in the field that has the focus: the result is
+    // announced, whichever key or click ran the page.
+    if (page.button == button && kolibra::pages::Calculate(page.controls, settings_)) {
+      QLineEdit& result = *page.controls.result;
+      kolibra::app::Announce(result, kolibra::app::ResultAnnouncement(result, result.text()));
+    }
   }
 }
 
