@@ -17,6 +17,7 @@
 #include <QTranslator>
 #include <utility>
 
+#include "app/accessibility.h"
 #include "app/version.h"
 
 namespace kolibra::app {
@@ -206,6 +207,8 @@ void InitApplication(QApplication& application, const QString& title) {
   QApplication::setStyle(new KolibraStyle);             // the application takes ownership
   new LightPaletteKeeper(application, LightPalette());  // owned by the application
   new HeldKeyFilter(application);                       // owned by the application
+  // After the application object, whose own accessible interfaces come second to these.
+  InstallAccessibleInterfaces();
   // The application font is the pages' 12 pixels. uic builds each tab page without a parent and
   // puts it into its tab control afterwards, so the controls on it are created in the application
   // font: in the page font they need no change of font later, and the throwaway document every

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
 
 #include "entry/text_to_number.h"
 
@@ -104,9 +105,17 @@ void RejectEntry(QLineEdit& field) {
   FocusWithTextSelected(field, Qt::OtherFocusReason);
 }
 
+namespace {
+const QLineEdit* selecting_on_focus = nullptr;
+}  // namespace
+
 void FocusWithTextSelected(QLineEdit& field, Qt::FocusReason reason) {
   if (!field.hasFocus()) field.setFocus(reason);
+  const QLineEdit* outer = std::exchange(selecting_on_focus, &field);
   field.selectAll();
+  selecting_on_focus = outer;
 }
+
+const QLineEdit* FieldSelectingOnFocus() { return selecting_on_focus; }
 
 }  // namespace kolibra::pages

@@ -26,6 +26,10 @@ void RejectEntry(QLineEdit& field);
 // switch or after a rejection. Also when the field had the focus already and gets no focus event.
 void FocusWithTextSelected(QLineEdit& field, Qt::FocusReason reason);
 
+// The field whose text FocusWithTextSelected is selecting at this moment, or null. That selection
+// comes with the focus and is no news of its own: a screen reader reads it with the field.
+const QLineEdit* FieldSelectingOnFocus();
+
 // Keeps the undo history of `field` bounded. A line edit keeps every character it ever removed or
 // inserted for undo; once the edits since the history began weigh more than kUndoBudget
 // characters, the history starts afresh (text, caret and selection untouched). Typing and

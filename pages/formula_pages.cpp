@@ -91,19 +91,20 @@ QStringList LayoutMismatches(const QWidget& window) {
   return mismatches;
 }
 
-void Calculate(const PageControls& page, const entry::RegionalSettings& settings) {
+bool Calculate(const PageControls& page, const entry::RegionalSettings& settings) {
   const auto first = ReadEntry(*page.first, settings);
-  if (!first) return;
+  if (!first) return false;
   double second = 0;
   if (page.second) {
     const auto read = ReadEntry(*page.second, settings);
-    if (!read) return;
+    if (!read) return false;
     second = *read;
   }
   const int first_unit = page.first_unit ? page.first_unit->currentIndex() : -1;
   const int second_unit = page.second_unit ? page.second_unit->currentIndex() : -1;
   page.result->setText(QString::fromStdString(
       ResultText(*page.row, *first, first_unit, second, second_unit, settings.decimal_separator)));
+  return true;
 }
 
 }  // namespace kolibra::pages

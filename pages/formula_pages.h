@@ -129,7 +129,8 @@ PageControls ControlsOf(const QWidget& window, const PageRow& row);
 QStringList LayoutMismatches(const QWidget& window);
 
 // Runs the page: a rejected entry shows the rejection box and leaves the result as it was; an
-// arithmetic fault (fp::FloatingPointFault) propagates to the caller, the result unchanged.
-void Calculate(const PageControls& page, const entry::RegionalSettings& settings);
+// arithmetic fault (fp::FloatingPointFault) propagates to the caller, the result unchanged. True
+// when the result was shown.
+bool Calculate(const PageControls& page, const entry::RegionalSettings& settings);
 
 }  // namespace kolibra::pages

@@ -14,10 +14,18 @@ def check(ok, what):
     return ok
 
 
+def pump():
+    """Hands the events that have arrived to the registered listeners."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def wait_for(probe, seconds=10.0):
     probe = tolerating_vanished(probe)
     end = time.monotonic() + seconds
     while True:
+        pump()
         value = probe()
         if value or time.monotonic() > end:
             return value

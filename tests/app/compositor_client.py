@@ -72,7 +72,9 @@ def button(caption):
 
 
 def tab(name):
-    return next((n for n in walk(window) if n.getRole() == pyatspi.ROLE_PAGE_TAB and n.name == name), None)
+    # The tab in the tab bar; the page itself is a page tab of the same name.
+    return next((n for n in walk(window) if n.getRole() == pyatspi.ROLE_PAGE_TAB and n.name == name
+                 and n.parent.getRole() == pyatspi.ROLE_PAGE_TAB_LIST), None)
 
 
 x_window = None
@@ -109,7 +111,7 @@ PAGES = [
      "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !", "117000"),
     ("Flächenbelastung und Profildicke", [("Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)", "40"),
                                           ("Modell-Masse ", "2000")],
-     "Profildicke in Prozent berechnen", "Profildicke [%]", "12.37"),
+     "Profildicke [%] berechnen", "Profildicke [%]", "12.37"),
     ("Re-Zahl berechnen", [("Profiltiefe", "200"), ("Geschwindigkeit", "15")], "Re-Zahl berechnen", "Re-Zahl", "   58275"),
 ]
 for page, entries, run_button, result_label, expected in PAGES:
@@ -204,13 +206,13 @@ else:
     tab("Flächenbelastung und Profildicke").queryAction().doAction(0)
 time.sleep(0.3)
 area = [("Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)", "0")]
-enter_and_run(area, "Profildicke in Prozent berechnen")
+enter_and_run(area, "Profildicke [%] berechnen")
 found = measure_box("the error dialog")
 if found is not None:
     close_with_ok(found, "the error dialog")
     check(application() is not None, "OK keeps the program running")
 # Again, and Cancel: the caller sees the exit status.
-enter_and_run(area, "Profildicke in Prozent berechnen")
+enter_and_run(area, "Profildicke [%] berechnen")
 found = wait_for(box, 10)
 if check(found is not None, "the error dialog appears again"):
     if ROUTE == "x11":

@@ -374,8 +374,7 @@ class KeyboardAccessTest : public QObject {
     QVERIFY(control);
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
     QVERIFY(access);
-    // A unit box names itself by its chosen unit on Linux, where a screen reader takes its
-    // meaning from the description; every other control has a name of its own.
+    // Every control has a name of its own, the unit boxes too (their chosen unit is their value).
     QVERIFY(!access->text(QAccessible::Name).isEmpty());
     QVERIFY(!control->accessibleName().isEmpty());
     QVERIFY(!access->text(QAccessible::Description).isEmpty());

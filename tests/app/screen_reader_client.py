@@ -25,13 +25,23 @@ FIELDS = [
     ("Geschwindigkeit", "Geschwindigkeit"),
     ("Re-Zahl", "Re-Zahl"),
 ]
-# Each page's button, the label of the result field it writes, and the start result.
+# Each page's button (named as it reads), the label of the result field it writes, and the start
+# result.
 BUTTONS = [
     ("Min_Re berechnen", "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !", "100000"),
-    ("Profildicke in Prozent berechnen", "Profildicke [%]", "10" + DECIMAL + "55"),
+    ("Profildicke [%] berechnen", "Profildicke [%]", "10" + DECIMAL + "55"),
     ("Re-Zahl berechnen", "Re-Zahl", "  291375"),
 ]
 SCROLL_BUTTONS = {"Nach links scrollen", "Nach rechts scrollen"}
+# The pages, named by their tabs, and the unit boxes by their units.
+PAGES = {"Empirische Formeln", "Minimal-ReZahl", "Flächenbelastung und Profildicke", "Fundierte Formeln", "Re-Zahl berechnen"}
+UNIT_BOXES = {"Einheit der Fläche", "Einheit der Masse", "Einheit der Geschwindigkeit", "Einheit der Profiltiefe"}
+# What the result fields announce after each button's press: what the result is, and its value.
+ANNOUNCED = {
+    "Min_Re berechnen": "Minimal-Re-Zahl: 100000",
+    "Profildicke [%] berechnen": "Profildicke in Prozent: 10" + DECIMAL + "55",
+    "Re-Zahl berechnen": "Re-Zahl: 291375",
+}
 # Entry fields typed into from the X keyboard, by their labels, and the label of their page's result.
 TYPED_PAGES = [
     ("Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)", "Profildicke [%]"),
@@ -78,6 +88,32 @@ def press(node):
     return names, action.doAction(index)
 
 
+# Announcements as they arrive: a notification shown (Qt 6.4) or an announcement event (Qt 6.8).
+announcements = []
+
+
+def on_shown(event):
+    if event.detail1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+        announcements.append(event.source.name)
+
+
+def on_object_event(event):
+    if event.type.startswith("object:announcement"):
+        announcements.append(str(event.any_data))
+
+
+def whole_runs(node):
+    """The attribute runs of a field's text as (offset, start, end) where they do not cover it all."""
+    text = node.queryText()
+    count = text.characterCount
+    wrong = []
+    for offset in range(count):
+        _, start, end = text.getAttributeRun(offset, False)
+        if (start, end) != (0, count):
+            wrong.append((offset, start, end))
+    return wrong
+
+
 def main():
     app = wait_for(lambda: find_application("Kolibra"), 20)
     if not check(app is not None, 'an application named "Kolibra" is on the bus'):
@@ -85,6 +121,11 @@ def main():
     window = wait_for(lambda: next((n for n in app if n is not None and n.name.startswith("Kolibra , V1.0")), None))
     if not check(window is not None, "its window is in the tree: %r" % (window.name if window else None)):
         return
+    # Listening once the window is there: a listener registered while Qt's bridge was starting
+    # was missed now and then (Qt 6.8).
+    pyatspi.Registry.registerEventListener(on_shown, "object:state-changed:showing")
+    # Qt 6.8 sends its announcements only to clients that listen to all object events.
+    pyatspi.Registry.registerEventListener(on_object_event, "object")
     nodes = list(walk(window))
     texts = [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT]
 
@@ -96,6 +137,25 @@ def main():
             field_of_label[label] = matches[0]
     unnamed = [n for n in texts if not n.name and n.parent.getRole() != pyatspi.ROLE_COMBO_BOX]
     check(not unnamed, "every text field has a name (%d without)" % len(unnamed))
+
+    # A frame a screen reader reads the title of; pages named by their tabs, with no layered pane
+    # between them and their tab control; unit boxes named by their units; the remarks apart.
+    check(window.getRole() == pyatspi.ROLE_FRAME, "the window is a frame (%s)" % window.getRoleName())
+    pages = {n.name for n in nodes if n.getRole() == pyatspi.ROLE_PAGE_TAB and n.parent.getRole() != pyatspi.ROLE_PAGE_TAB_LIST}
+    check(pages == PAGES, "the pages are page tabs named by their tabs: %s" % sorted(pages))
+    layered = [n for n in nodes if n.getRole() == pyatspi.ROLE_LAYERED_PANE]
+    check(not layered, "no layered pane around the pages (%d)" % len(layered))
+    boxes = {n.name for n in nodes if n.getRole() == pyatspi.ROLE_COMBO_BOX}
+    check(boxes == UNIT_BOXES, "the unit boxes are named by their units: %s" % sorted(boxes))
+    remarks = [n for n in texts if n.name.startswith("Bemerkung")]
+    said = sorted({t.name for n in remarks for t in labelled_by(n)})
+    check(len(remarks) == 3 and len(said) == 3 and all(t.name == n.name for n in remarks for t in labelled_by(n)),
+          "the three remarks are labelled apart: %s" % said)
+    # Every field's text in one attribute run: a screen reader ends the line it speaks where the
+    # last run ends.
+    for label, field in field_of_label.items():
+        wrong = whole_runs(field)
+        check(not wrong, "the text of %r is one attribute run (runs at offset: %s)" % (field.name, wrong[:3]))
 
     def focused_entry():
         focused = [n for n in walk(window) if n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)]
@@ -127,8 +187,11 @@ def main():
         button = next((n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == caption), None)
         if not check(button is not None, 'button "%s" is in the tree' % caption):
             continue
+        del announcements[:]
         names, pressed = press(button)
         check(pressed, 'button "%s" offers a press action (actions %s)' % (caption, names))
+        wait_for(lambda: announcements, 5)
+        check(announcements == [ANNOUNCED[caption]], 'after the press of "%s" the result is announced: %s' % (caption, announcements))
         field = field_of_label.get(result_label)
         if field is None:
             continue
@@ -141,6 +204,7 @@ def main():
     if entry is not None and button is not None:
         entry.queryEditableText().setTextContents("abc")
         check(text_of(entry) == "abc", 'the entry field takes "abc" through the editable text interface')
+        del announcements[:]
         press(button)
         alert = wait_for(lambda: next((n for n in app if n is not None and n.getRole() == pyatspi.ROLE_ALERT), None))
         if check(alert is not None, "the rejection box appears as an alert"):
@@ -151,6 +215,7 @@ def main():
                 press(ok)
                 gone = wait_for(lambda: not any(n is not None and n.getRole() == pyatspi.ROLE_ALERT for n in app), 5)
                 check(gone, "pressing it closes the alert")
+        check(not announcements, "a rejected entry announces nothing: %s" % announcements)
 
     # Ctrl+Tab and its kin from the X keyboard, as a screen reader's user steps through the pages.
     for key, label in PAGE_KEYS:

@@ -1,0 +1,339 @@
+#include "app/accessibility.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QtGlobal>
+#include <algorithm>
+
+#include "app/tform1.h"
+#include "pages/entry_field.h"
+
+namespace kolibra::app {
+namespace {
+
+// The window as a frame (Qt gives a plain top-level widget the role of a filler), so that a screen
+// reader finds the window the focus is in and can read its title.
+class WindowAccessible : public QAccessibleWidget {
+ public:
+  explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
+// A plain widget or a stack of pages. Inside a tab control each page is a page tab named by its
+// tab's caption, so that a screen reader names the page the focus moves into (Qt leaves a page an
+// unnamed filler, which screen readers pass over); and the stack that holds the pages is a plain
+// filler, where Qt's layered pane is spoken on every move into a page without adding anything.
+// Decided when asked, not when the interface is made: Qt may make and keep it while the widget is
+// still being built, before it is put into its tab control.
+class PanelAccessible : public QAccessibleWidget {
+ public:
+  explicit PanelAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
+
+  QAccessible::Role role() const override {
+    if (TabsOfPage()) return QAccessible::PageTab;
+    if (qobject_cast<QStackedWidget*>(widget()) && !qobject_cast<QTabWidget*>(widget()->parentWidget()))
+      return QAccessible::LayeredPane;
+    return QAccessibleWidget::role();
+  }
+  QString text(QAccessible::Text t) const override {
+    if (const QTabWidget* tabs = TabsOfPage(); tabs && t == QAccessible::Name && widget()->accessibleName().isEmpty())
+      return tabs->tabText(tabs->indexOf(widget())).remove(QLatin1Char('&'));
+    return QAccessibleWidget::text(t);
+  }
+
+ private:
+  // The tab control whose page the widget is, or null.
+  const QTabWidget* TabsOfPage() const {
+    auto* pages = qobject_cast<QStackedWidget*>(widget()->parentWidget());
+    auto* tabs = pages ? qobject_cast<QTabWidget*>(pages->parentWidget()) : nullptr;
+    return tabs && tabs->indexOf(widget()) >= 0 ? tabs : nullptr;
+  }
+};
+
+// A combo box named by its accessible name, with its chosen item as its value. On Unix Qt names a
+// combo box after its current item and leaves the meaning to a label, which the unit boxes have
+// not; without an accessible name the item stays its name. Its children are Qt's: the list of
+// items and the text part.
+class ComboBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit ComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  int childCount() const override { return box()->isEditable() ? 2 : 1; }
+  QAccessibleInterface* child(int index) const override {
+    if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
+    if (index == 1 && box()->isEditable()) return QAccessible::queryAccessibleInterface(box()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child) return -1;
+    if (child->object() == box()->view()) return 0;
+    if (box()->isEditable() && child->object() == box()->lineEdit()) return 1;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    if (box()->isEditable() && box()->lineEdit()->geometry().translated(box()->mapToGlobal(QPoint())).contains(x, y))
+      return child(1);
+    return nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    return box()->view()->isVisible() ? child(0) : nullptr;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
+      return box()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.expandable = true;
+    state.expanded = box()->view()->isVisible();
+    state.editable = box()->isEditable();
+    return state;
+  }
+
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action != showMenuAction() && action != pressAction()) return;
+    if (box()->view()->isVisible()) {
+      box()->hidePopup();
+    } else {
+      box()->showPopup();
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+// A line edit with the text interface a screen reader reads it by. Qt's own answers every question
+// for the text's attributes with an empty run at the offset asked about, and Orca ends the line it
+// speaks where the last run ends: every value lost its last character. A line edit's text has one
+// font and one colour, so one run covers it all.
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
+ public:
+  explicit LineEditAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    QString text = t == QAccessible::Value ? Shown() : QString();
+    if (text.isEmpty()) text = QAccessibleWidget::text(t);
+    if (text.isEmpty() && t == QAccessible::Description) text = field()->placeholderText();
+    return text;
+  }
+  void setText(QAccessible::Text t, const QString& text) override {
+    if (t == QAccessible::Value) {
+      if (!field()->isReadOnly()) field()->setText(text);
+      return;
+    }
+    QAccessibleWidget::setText(t, text);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (field()->isReadOnly()) {
+      state.readOnly = true;
+    } else {
+      state.editable = true;
+    }
+    if (field()->echoMode() != QLineEdit::Normal) state.passwordEdit = true;
+    state.selectableText = true;
+    return state;
+  }
+
+  // Selection and caret.
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = 0;
+    if (index != 0 || !field()->hasSelectedText()) return;
+    *start = field()->selectionStart();
+    *end = *start + field()->selectionLength();
+  }
+  int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+  void removeSelection(int index) override {
+    if (index == 0) field()->deselect();
+  }
+  void setSelection(int index, int start, int end) override {
+    if (index == 0) field()->setSelection(start, end - start);
+  }
+  int cursorPosition() const override { return field()->cursorPosition(); }
+  void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+
+  // The text, as shown (masked in a password field).
+  QString text(int start, int end) const override {
+    return start <= end ? Shown().mid(start, end - start) : QString();
+  }
+  int characterCount() const override { return static_cast<int>(Shown().size()); }
+  QString attributes(int offset, int* start, int* end) const override {
+    Q_UNUSED(offset);
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+  // Where the characters are on screen, from the caret's place and the advances of the font.
+  QRect characterRect(int offset) const override {
+    const QString shown = Shown();
+    if (offset < 0 || offset >= shown.size()) return {};
+    const QRect caret = Caret();
+    const int left = XOf(offset);
+    const int width = field()->fontMetrics().horizontalAdvance(shown.at(offset));
+    return QRect(field()->mapToGlobal(QPoint(left, caret.top())), QSize(width, caret.height()));
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint local = field()->mapFromGlobal(point);
+    if (!field()->rect().contains(local)) return -1;
+    const int count = characterCount();
+    for (int i = 0; i < count; ++i) {
+      if (local.x() < XOf(i + 1)) return i;
+    }
+    return count > 0 ? count - 1 : -1;
+  }
+  void scrollToSubstring(int start, int end) override {
+    field()->setCursorPosition(end);
+    field()->setCursorPosition(start);
+  }
+
+  // Editing, as typing would: nothing in a read-only field.
+  void deleteText(int start, int end) override { Edit(start, end, QString()); }
+  void insertText(int offset, const QString& text) override { Edit(offset, offset, text); }
+  void replaceText(int start, int end, const QString& text) override { Edit(start, end, text); }
+
+ private:
+  QLineEdit* field() const { return static_cast<QLineEdit*>(widget()); }
+
+  // The caret's rectangle in the field (the one place of the text QLineEdit tells publicly).
+  QRect Caret() const { return field()->inputMethodQuery(Qt::ImCursorRectangle).toRect(); }
+
+  QString Shown() const { return field()->echoMode() == QLineEdit::Normal ? field()->text() : field()->displayText(); }
+
+  // The horizontal position of the boundary before character `offset`, in the field's coordinates.
+  int XOf(int offset) const {
+    const QString shown = Shown();
+    const QFontMetrics metrics = field()->fontMetrics();
+    const int caret = Caret().center().x();
+    return caret + metrics.horizontalAdvance(shown.left(offset)) -
+           metrics.horizontalAdvance(shown.left(field()->cursorPosition()));
+  }
+
+  void Edit(int start, int end, const QString& text) {
+    if (field()->isReadOnly()) return;
+    QString content = field()->text();
+    start = std::clamp(start, 0, static_cast<int>(content.size()));
+    end = std::clamp(end, start, static_cast<int>(content.size()));
+    field()->setText(content.replace(start, end - start, text));
+  }
+};
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// What a result is announced by where Qt has no announcement event: a notification that appears
+// in the window, named by what it says. Orca speaks a notification as it is shown. It has no
+// widget, so nothing on screen changes and the focus stays where it is.
+class Notice : public QObject {
+ public:
+  static constexpr const char* kName = "ResultNotice";
+  explicit Notice(QWidget& window) : QObject(&window) { setObjectName(QLatin1String(kName)); }
+  QString message;
+};
+
+class NoticeAccessible : public QAccessibleObject {
+ public:
+  explicit NoticeAccessible(Notice* notice) : QAccessibleObject(notice) {}
+
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(object()->parent()); }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QWindow* window() const override { return static_cast<QWidget*>(object()->parent())->windowHandle(); }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? static_cast<const Notice*>(object())->message : QString();
+  }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QAccessible::State state() const override { return {}; }
+};
+#endif
+
+// Chosen by the object's exact type (the factory is asked first with the most derived class's
+// name), never by its state, which may still change after Qt has made and kept the interface.
+QAccessibleInterface* Interface(const QString& key, QObject* object) {
+  Q_UNUSED(key);
+  const QMetaObject* type = object->metaObject();
+  if (type == &TForm1::staticMetaObject) return new WindowAccessible(static_cast<QWidget*>(object));
+  if (auto* field = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(field);
+  if (auto* box = qobject_cast<QComboBox*>(object)) return new ComboBoxAccessible(box);
+  if (type == &QWidget::staticMetaObject || type == &QStackedWidget::staticMetaObject)
+    return new PanelAccessible(static_cast<QWidget*>(object));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+  if (auto* notice = dynamic_cast<Notice*>(object)) return new NoticeAccessible(notice);
+#endif
+  return nullptr;
+}
+
+// The object a screen reader was last told has the focus.
+QPointer<QObject> told_focus;
+
+void PassOn(QAccessibleEvent* event) {
+  // Qt's own delivery to the screen reader is what runs without a handler; the handler in place
+  // (this one, or one installed in front of it) is put back afterwards.
+  const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(handler);
+}
+
+// A field selects its text as it takes the focus, and Qt unselects the field the focus leaves;
+// both reach a screen reader as news of their own, and Orca speaks the selected value, then the
+// field with its value a second time, and "no longer selected" for the field left behind. A line
+// edit's selection is passed on only while it has the focus, the screen reader knows it, and it
+// is not the selection the focus brings: the reader speaks that one with the field.
+void Update(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::Focus) told_focus = event->object();
+  if (event->type() == QAccessible::TextSelectionChanged) {
+    if (auto* field = qobject_cast<QLineEdit*>(event->object())) {
+      const QObject* focus = told_focus.data();
+      if (!field->hasFocus() || (focus != field && focus != field->focusProxy()) ||
+          field == pages::FieldSelectingOnFocus())
+        return;
+    }
+  }
+  PassOn(event);
+}
+
+}  // namespace
+
+void InstallAccessibleInterfaces() {
+  QAccessible::installFactory(&Interface);
+  QAccessible::installUpdateHandler(&Update);
+}
+
+QString ResultAnnouncement(const QWidget& result_field, const QString& value) {
+  return QStringLiteral("%1: %2").arg(result_field.accessibleName(), value.trimmed());
+}
+
+void Announce(QWidget& source, const QString& message) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  QAccessibleAnnouncementEvent event(&source, message);
+  QAccessible::updateAccessibility(&event);
+#else
+  QWidget* window = source.window();
+  auto* notice = dynamic_cast<Notice*>(window->findChild<QObject*>(QLatin1String(Notice::kName), Qt::FindDirectChildrenOnly));
+  if (!notice) notice = new Notice(*window);  // owned by the window
+  notice->message = message;
+  QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
+#endif
+}
+
+}  // namespace kolibra::app

@@ -1,0 +1,24 @@
+// What a screen reader is told beyond Qt's own accessible interfaces: the window as a frame, each
+// tab page as a named page tab, the unit boxes by their names, the line edits' text with attribute
+// runs that cover it, and the results announced as they appear.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kolibra::app {
+
+// Installs the window's accessible interfaces in front of Qt's own; once, after the application
+// object exists.
+void InstallAccessibleInterfaces();
+
+// Has `message` spoken by a screen reader, once, without moving the focus: through Qt's
+// announcement event where Qt has one (6.8 and later), else as a notification that appears in
+// `source`'s window.
+void Announce(QWidget& source, const QString& message);
+
+// The words a result is announced with: what it is (the field's accessible name) and its value.
+QString ResultAnnouncement(const QWidget& result_field, const QString& value);
+
+}  // namespace kolibra::app

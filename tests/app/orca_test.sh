@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Kolibra with the real screen reader: starts Orca on a session of its own (private HOME, runtime
+# directory and session bus with the AT-SPI registry), then Kolibra as a user starts it with Orca
+# running, and lets orca_client.py drive it by keyboard and judge what Orca speaks, read from
+# Orca's debug log. Needs an X server in DISPLAY (tools/with-xvfb.sh). Exits 77 with one line
+# where Orca cannot start.
+# usage: orca_test.sh path/to/Kolibra path/to/orca_client.py
+set -euo pipefail
+exe=$1 client=$2
+if [ -z "${KOLIBRA_ORCA_SESSION:-}" ]; then
+  command -v orca >/dev/null || { echo "SKIP: Orca is not installed"; exit 77; }
+  session=$(mktemp -d)
+  trap 'rm -rf "$session"' EXIT
+  # Everything Orca, speech-dispatcher, dconf and the AT-SPI bus keep goes into the session's
+  # directory; Orca refuses to start while another Orca of the same user runs, so CTest runs no
+  # other test that starts one alongside (RESOURCE_LOCK).
+  mkdir -p "$session/home" "$session/run"
+  chmod 700 "$session/run"
+  rc=0
+  env KOLIBRA_ORCA_SESSION="$session" HOME="$session/home" XDG_RUNTIME_DIR="$session/run" \
+    XDG_CONFIG_HOME="$session/home/.config" XDG_DATA_HOME="$session/home/.local/share" \
+    XDG_CACHE_HOME="$session/home/.cache" dbus-run-session -- "$0" "$@" || rc=$?
+  exit "$rc"
+fi
+
+session=$KOLIBRA_ORCA_SESSION
+log=$session/orca.log
+orca_pid= kolibra_pid=
+cleanup() {
+  for pid in $kolibra_pid $orca_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  # Orca's speech server, started for this session only; it ends its voice modules.
+  for file in "$XDG_RUNTIME_DIR"/speech-dispatcher/pid/*; do
+    [ -f "$file" ] && kill "$(cat "$file")" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+# A German desktop: Orca's own words, the role names, Kolibra's decimal comma and the voice's
+# language. The role names come through the C library's locale: where the system has not generated
+# it, the session gets a copy of its own.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  mkdir -p "$session/locale"
+  localedef -i de_DE -f UTF-8 "$session/locale/de_DE.UTF-8" 2>/dev/null && export LOCPATH=$session/locale
+fi
+unset LANGUAGE
+german=(env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8)
+# Speech through speech-dispatcher and espeak-ng as on a desktop, played on ALSA's null device: a
+# machine without sound would otherwise keep every utterance waiting for its end.
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
+{ cat /etc/speech-dispatcher/speechd.conf; echo 'AudioOutputMethod "alsa"'; } >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
+# Orca refuses to start while another Orca of the same user runs (another tree's run of this
+# test): that one is waited for, for up to two minutes.
+if command -v pgrep >/dev/null; then
+  for _ in $(seq 1200); do pgrep -u "$(id -u)" -x orca >/dev/null || break; sleep 0.1; done
+fi
+# Orca block-buffers its debug file; through a terminal (script's pty) each line arrives at once.
+"${german[@]}" script -qfec "orca --debug --debug-file /dev/stdout --user-prefs $session/orca" "$log" >/dev/null 2>&1 &
+orca_pid=$!
+ready=
+for _ in $(seq 300); do
+  if grep -aq "SPEECH OUTPUT" "$log" 2>/dev/null; then ready=1; break; fi
+  kill -0 "$orca_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$ready" ]; then
+  echo "SKIP: Orca did not start: $(grep -a -v '^[[:space:]]*$' "$log" 2>/dev/null | tail -n 1 | tr -d '\r' || true)"
+  exit 77
+fi
+"${german[@]}" "$exe" >"$session/kolibra.log" 2>&1 &
+kolibra_pid=$!
+rc=0
+/usr/bin/python3 "$client" "$log" || rc=$?
+if [ "$rc" -ne 0 ]; then
+  echo "--- Kolibra's output:"; cat "$session/kolibra.log"
+  echo "--- Orca's speech:"; grep -a "SPEECH OUTPUT" "$log" || true
+fi
+exit "$rc"
