@@ -1,13 +1,23 @@
 #include <QApplication>
+#include <optional>
 
 #include "app/application.h"
+#include "app/screen_fit.h"
 #include "app/tform1.h"
 #include "desktop/window_system_guard.h"
 
 int main(int argc, char* argv[]) {
   kolibra::desktop::WindowSystemGuard guard(argc, argv);
-  QApplication application(argc, argv);
-  kolibra::app::InitApplication(application, kolibra::app::ApplicationTitle(QCoreApplication::applicationFilePath()));
+  std::optional<QApplication> application(std::in_place, argc, argv);
+  // A window larger than the screen at the system's scale (200 % on a 1920 x 1080 screen, an odd
+  // QT_FONT_DPI) opens at the largest scale that fits, which Qt takes only as it starts.
+  if (const auto factor = kolibra::app::ScaleFactorToFit(QSize(TForm1::kClientWidth, TForm1::kClientHeight),
+                                                         TForm1::kWindowFlags)) {
+    application.reset();
+    qputenv("QT_SCALE_FACTOR", *factor);
+    application.emplace(argc, argv);
+  }
+  kolibra::app::InitApplication(*application, kolibra::app::ApplicationTitle(QCoreApplication::applicationFilePath()));
   TForm1 form;
   form.show();
   // The keyboard belongs to the window from the start. A window manager would hand it over; on an
@@ -15,6 +25,6 @@ int main(int argc, char* argv[]) {
   // in a window never activated the page keys reach no shortcut.
   form.activateWindow();
   guard.Shown(form.windowHandle());
-  application.exec();
+  application->exec();
   return 0;
 }

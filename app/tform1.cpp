@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "app/accessibility.h"
 #include "app/application.h"
 #include "app/guard.h"
+#include "app/screen_fit.h"
 #include "app/version.h"
 #include "desktop/system_settings.h"
 #include "desktop/window_frame.h"
@@ -47,8 +49,7 @@ TForm1::TForm1(QWidget* parent)
   // polished again when the window changes. The black text comes with the application's light
   // palette: a palette of the window's own would be handed down to every control once more as the
   // layout moves each page into its tab control.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(kWindowFlags);
   setFont(kolibra::app::DesignFont(13, false));
   ui_->setupUi(this);
   setWindowTitle(QString::fromUtf8(kolibra::app::kCaption));
@@ -238,14 +239,21 @@ void TForm1::CentreOnPrimaryScreen() {
   const QScreen* screen = QApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->geometry();
-  const QPoint centred(area.x() + (area.width() - kClientWidth) / 2, area.y() + (area.height() - kClientHeight) / 2);
-  if (kClientWidth <= area.width() && kClientHeight <= area.height()) {
-    move(centred);
-    return;
-  }
-  // Larger than the screen (a small screen, a large scale factor): centred, the title bar with its
-  // close box would lie above or left of the screen, out of reach. The frame's top-left corner is
-  // kept inside the area the desktop's panels leave free instead.
+  QPoint position(area.x() + (area.width() - kClientWidth) / 2, area.y() + (area.height() - kClientHeight) / 2);
+  // Centred on the whole screen, the frame may still reach under a panel or past the screen's
+  // edge (a small screen, a large scale factor), and the title bar with its close box out of
+  // reach: it is moved into the area the desktop's panels leave free, and where it is larger than
+  // that area, its top-left corner is kept there.
+  const double ratio = screen->devicePixelRatio();
+  const QMargins frame = kolibra::app::ExpectedFrame(kWindowFlags);
+  const double frame_width = std::ceil(kClientWidth * ratio) + frame.left() + frame.right();
+  const double frame_height = std::ceil(kClientHeight * ratio) + frame.top() + frame.bottom();
   const QRect available = screen->availableGeometry();
-  move(std::max(centred.x(), available.x()), std::max(centred.y(), available.y()));
+  // The last position, in window pixels, at which the frame's far edge is still inside the area.
+  const auto last = [ratio](int area_end, double frame_device_pixels) {
+    return static_cast<int>(std::floor((area_end * ratio - frame_device_pixels) / ratio + 1e-9));
+  };
+  position.setX(std::max(std::min(position.x(), last(available.x() + available.width(), frame_width)), available.x()));
+  position.setY(std::max(std::min(position.y(), last(available.y() + available.height(), frame_height)), available.y()));
+  move(position);
 }

@@ -20,6 +20,10 @@ class TForm1 : public QWidget {
  public:
   static constexpr int kClientWidth = 987;
   static constexpr int kClientHeight = 691;
+  // A fixed frame with the title and the close box only.
+  static constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                                  Qt::MSWindowsFixedSizeDialogHint;
 
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs the Windows build of Kolibra for a Windows user: a zip to unpack anywhere and an installer
 # (NSIS), both with the same files: Kolibra.exe, the Qt and MinGW runtime DLLs it loads, Qt's
-# windows platform and style plugins, qt.conf, Qt's German texts, the licences and a read-me.
+# windows platform plugin, qt.conf, Qt's German texts, the licences and a read-me.
 #
 #   tools/package-windows.sh QT_PREFIX BUILD_DIR [OUT_DIR]
 #
@@ -61,9 +61,10 @@ text() {  # text SOURCE DESTINATION
 }
 
 copy "$build/Kolibra.exe" Kolibra.exe
+# The one plugin the program loads. It draws with its own style on Qt's Fusion, built into
+# Qt6Widgets; Qt's style plugin for Windows (qmodernwindowsstyle) would be loaded at start and
+# never used.
 copy "$qt/plugins/platforms/qwindows.dll" platforms/qwindows.dll
-# The native look of Windows 10 and 11; without it Qt draws its plain Windows style.
-copy "$qt/plugins/styles/qmodernwindowsstyle.dll" styles/qmodernwindowsstyle.dll
 
 # Every DLL that a packed file imports and that is not Windows' own, and theirs in turn.
 pending=("$stage"/Kolibra.exe "$stage"/*/*.dll)

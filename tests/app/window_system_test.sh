@@ -19,6 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/kolibra_window.sh"
 mkdir -m 700 "$dir/runtime"
 export XDG_RUNTIME_DIR=$dir/runtime
 
@@ -130,17 +131,8 @@ for row in "${cases[@]}"; do
     fi
   else
     pids+=("$pid")
-    id=
-    for _ in $(seq 1 400); do
-      id=$(xwininfo -root -tree | awk '/"Kolibra , V1\.0 / && !found { print $1; found = 1 }')
-      if [ -n "$id" ] && grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$id")"; then break; fi
-      id=
-      kill -0 "$pid" 2>/dev/null || fail "$name: ended before its window mapped; stderr: $(cat "$dir/err")"
-      sleep 0.025
-    done
-    [ -n "$id" ] || fail "$name: no window titled 'Kolibra , V1.0 ...' within 10 s"
-    geometry=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-                                          /^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w "x" h "+" x "," y }')
+    wait_for_kolibra_window "$pid" "$name" "$dir/err"
+    geometry=$(window_geometry "$id" | awk '{ print $1 "x" $2 "+" $3 "," $4 }')
     [ "$geometry" = "987x691+$centre" ] || fail "$name: window at $geometry, not 987x691+$centre"
     kill "$pid"
     wait "$pid" 2>/dev/null || true

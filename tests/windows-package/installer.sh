@@ -17,8 +17,7 @@ case $mode in
         menu="C:\\users\\$(id -un)\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs" switch=/CurrentUser ;;
   *) fail "mode is all or user, not $mode" ;;
 esac
-unix() { winepath -u "$1" 2>/dev/null; }
-key="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kolibra"
+key=$(uninstall_key "$root")
 version=$(basename "$zip" .zip | sed -n 's/^Kolibra-\(.*\)-windows-x64$/\1/p')
 
 before=$(snapshot)
@@ -26,11 +25,8 @@ wine "$setup" "${options[@]}" || fail "the installer ended with status $?"
 wineserver -w
 
 # The same files as the zip, and the uninstaller.
+holds_zip_files "$zip" "$folder"
 installed=$(unix "$folder")
-[ -d "$installed" ] || fail "nothing installed in $folder"
-expected=$( (unzip -Z1 "$zip" | sed -n 's|^[^/]*/\(..*[^/]\)$|\1|p'; echo Uninstall.exe) | LC_ALL=C sort)
-actual=$(cd "$installed" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-[ "$actual" = "$expected" ] || fail "installed files differ from the zip's: $(diff <(echo "$expected") <(echo "$actual") || true)"
 unzip -q "$zip" -d "$scratch/zip"
 (cd "$scratch/zip"/* && find . -type f -exec cmp {} "$installed/{}" \;) || fail "an installed file differs from the zip's"
 

@@ -93,3 +93,28 @@ close_kolibra() {
   done
   fail "the window is still there 10 s after Alt+F4"
 }
+
+# The Unix path of a Windows path in the prefix.
+unix() { winepath -u "$1" 2>/dev/null; }
+# The uninstall entry of the mode: HKLM for all users, HKCU for the current user.
+uninstall_key() { echo "$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kolibra"; }
+# A string value of the entry under the key, empty where there is none. reg query prints in the
+# console's code page, which has no umlauts here; regedit exports UTF-16.
+entry_value() {  # entry_value KEY NAME
+  local long=${1/#HKLM/HKEY_LOCAL_MACHINE}
+  long=${long/#HKCU/HKEY_CURRENT_USER}
+  rm -f "$scratch/entry.reg"
+  wine regedit /E "$(winepath -w "$scratch/entry.reg" 2>/dev/null)" "$long" >/dev/null 2>&1 || true
+  [ -f "$scratch/entry.reg" ] || return 0
+  iconv -f UTF-16 -t UTF-8 "$scratch/entry.reg" | tr -d '\r' |
+    NAME=$2 awk 'index($0, "\"" ENVIRON["NAME"] "\"=\"") == 1 { v = substr($0, length(ENVIRON["NAME"]) + 5); sub(/"$/, "", v); gsub(/\\\\/, "\\", v); gsub(/\\"/, "\"", v); print v }'
+}
+# Fails unless FOLDER (a Windows path) holds exactly the zip's files and the uninstaller.
+holds_zip_files() {  # holds_zip_files ZIP FOLDER
+  local installed expected actual
+  installed=$(unix "$2")
+  [ -d "$installed" ] || fail "nothing installed in $2"
+  expected=$( (unzip -Z1 "$1" | sed -n 's|^[^/]*/\(..*[^/]\)$|\1|p'; echo Uninstall.exe) | LC_ALL=C sort)
+  actual=$(cd "$installed" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+  [ "$actual" = "$expected" ] || fail "the files in $2 differ from the zip's: $(diff <(echo "$expected") <(echo "$actual") || true)"
+}

@@ -1,0 +1,22 @@
+# Sourced by the tests that start the executable on an X server (DISPLAY): its window, found by
+# its caption. Needs fail() of the test.
+
+# Waits up to 10 s for the window to be mapped and leaves its X id in $id; fails, as the row NAME,
+# where the process PID ends first (with its stderr, ERRFILE) or no window maps.
+wait_for_kolibra_window() {  # wait_for_kolibra_window PID NAME ERRFILE
+  id=
+  for _ in $(seq 1 400); do
+    id=$(xwininfo -root -tree | awk '/"Kolibra , V1\.0 / && !found { print $1; found = 1 }')
+    if [ -n "$id" ] && grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$id")"; then return 0; fi
+    id=
+    kill -0 "$1" 2>/dev/null || fail "$2: ended before its window mapped; stderr: $(cat "$3")"
+    sleep 0.025
+  done
+  fail "$2: no window titled 'Kolibra , V1.0 ...' within 10 s"
+}
+
+# The window's size and place: WIDTH HEIGHT X Y.
+window_geometry() {  # window_geometry ID
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+                           /^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h, x, y }'
+}
