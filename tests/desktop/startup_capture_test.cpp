@@ -59,6 +59,10 @@ void WriteThreeWays(StartupCapture& capture) {
   if (::write(2, raw, sizeof raw - 1) != sizeof raw - 1) std::abort();
 }
 
+// Under an emulator (qemu-user runs the arm64 suite) the child dying of a signal adds the
+// emulator's own line after everything the capture passed on.
+#define KOLIBRA_EMULATOR_NOTE "(qemu: uncaught target signal [0-9]+[^\n]*\n)?"
+
 constexpr const char* kAllInOrder = "^1 stdio\n2 Qt\n3 descriptor\n";
 
 struct Ending {
@@ -91,7 +95,7 @@ TEST(StartupCaptureDeathTest, EndingProcessPassesOnWhatWasHeld) {
         WriteThreeWays(capture);
         qFatal("4 fatal");
       },
-      testing::KilledBySignal(SIGABRT), "^1 stdio\n2 Qt\n3 descriptor\n4 fatal\n$");
+      testing::KilledBySignal(SIGABRT), "^1 stdio\n2 Qt\n3 descriptor\n4 fatal\n" KOLIBRA_EMULATOR_NOTE "$");
 }
 
 TEST(StartupCaptureDeathTest, ReleasePassesOnInOrderThenStopsHolding) {
@@ -130,7 +134,8 @@ TEST(StartupCaptureDeathTest, SecondCaptureIsHarmless) {
         std::fprintf(stderr, "3 after the second\n");
         std::abort();
       },
-      testing::KilledBySignal(SIGABRT), "^1 first\n2 during the second\n3 after the second\n$");
+      testing::KilledBySignal(SIGABRT),
+      "^1 first\n2 during the second\n3 after the second\n" KOLIBRA_EMULATOR_NOTE "$");
 }
 
 #endif
