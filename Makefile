@@ -112,11 +112,16 @@ test-windows:
 # from Debian's qt6-base source once per machine into ~/.cache/kolibra, and its tests under wine:
 # the widget tests on the offscreen platform, the window again on the real windows platform.
 QT_WINDOWS = KOLIBRA_QT_WINDOWS="$$(tools/build-qt-windows.sh --print-prefix)"
+# CMake keeps a tree's toolchain file and Qt's paths once cached: a tree configured against another
+# Qt for Windows (an older cache key) is configured afresh.
+CONFIGURE_WINDOWS_GUI = prefix="$$(tools/build-qt-windows.sh --print-prefix)"; \
+  grep -qsF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$$prefix/" build-windows-gui/CMakeCache.txt && fresh= || fresh=--fresh; \
+  KOLIBRA_QT_WINDOWS="$$prefix" cmake --preset windows-gui $$fresh
 test-windows-gui:
 	@$(DEPS) build
 	@$(CROSS_DEPS)
 	@tools/build-qt-windows.sh -j $(JOBS)
-	$(QT_WINDOWS) cmake --preset windows-gui
+	@$(CONFIGURE_WINDOWS_GUI)
 	$(QT_WINDOWS) cmake --build --preset windows-gui -j $(JOBS)
 	WINEPREFIX=$(CURDIR)/build-windows-gui/wine tools/run-under-wine.sh
 	ctest --preset windows-gui -j $(JOBS)
@@ -128,7 +133,7 @@ package-windows:
 	@$(DEPS) build
 	@$(CROSS_DEPS)
 	@tools/build-qt-windows.sh -j $(JOBS)
-	$(QT_WINDOWS) cmake --preset windows-gui
+	@$(CONFIGURE_WINDOWS_GUI)
 	$(QT_WINDOWS) cmake --build --preset windows-gui -j $(JOBS) --target Kolibra
 	tools/package-windows.sh "$$(tools/build-qt-windows.sh --print-prefix)" build-windows-gui
 
