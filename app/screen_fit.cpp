@@ -3,13 +3,10 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
+#include "desktop/window_frame.h"
 
 namespace kolibra::app {
 
@@ -25,34 +22,6 @@ double FittingScale(QSize client, double scale, const ScreenRoom& room) {
   return std::max(std::floor(fitting * 100 + 1e-9) / 100, kSmallestLegibleScale);
 }
 
-QMargins ExpectedFrame(Qt::WindowFlags flags) {
-  const QString platform = QGuiApplication::platformName();
-#ifdef Q_OS_WIN
-  if (platform == QLatin1String("windows")) {
-    // The frame Windows puts around a window of the styles Qt makes of `flags`, at the screen's
-    // DPI: the window's rectangle around its client rectangle. Qt's own frameMargins() leave out
-    // the borders Windows 10 draws invisibly, which wine draws.
-    QWindow probe;
-    probe.setFlags(flags);
-    probe.create();
-    // wine without a display creates no window.
-    if (!probe.handle()) return {};
-    RECT window{};
-    RECT client{};
-    const auto hwnd = reinterpret_cast<HWND>(probe.winId());
-    if (!GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client) || !ClientToScreen(hwnd, reinterpret_cast<POINT*>(&client)))
-      return {};
-    return {client.left - window.left, client.top - window.top,
-            window.right - (client.left + client.right), window.bottom - (client.top + client.bottom)};
-  }
-#else
-  Q_UNUSED(flags);
-#endif
-  if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
-    return {0, kAssumedTitleBar, 0, 0};
-  return {};
-}
-
 std::optional<QByteArray> ScaleFactorToFit(QSize client, Qt::WindowFlags flags) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return std::nullopt;
@@ -66,7 +35,7 @@ std::optional<QByteArray> ScaleFactorToFit(QSize client, Qt::WindowFlags flags) 
     return ratio == 1 ? window_pixels : static_cast<int>(std::ceil((window_pixels - 0.5) * ratio - 1e-6));
   };
   const ScreenRoom room{QSize(device_pixels(available.width()), device_pixels(available.height())),
-                        ExpectedFrame(flags)};
+                        desktop::ExpectedFrame(flags)};
   const double scale = FittingScale(client, ratio, room);
   if (std::abs(scale - ratio) < 1e-9) return std::nullopt;
   // Qt's scale is the system's times QT_SCALE_FACTOR: the factor changes by what the scale must.

@@ -26,13 +26,6 @@ struct ScreenRoom {
 // kSmallestLegibleScale, where the window then opens with its frame's top-left in the room.
 double FittingScale(QSize client, double scale, const ScreenRoom& room);
 
-// The frame the window system will put around a window with `flags`, in device pixels of the
-// primary screen, before the window exists. Windows says so for a window created and never
-// shown; X11 and Wayland know only once the window is mapped, so a title bar of kAssumedTitleBar
-// device pixels is assumed (GNOME's, 37 pixels high, with its border); other platforms draw none.
-inline constexpr int kAssumedTitleBar = 38;
-QMargins ExpectedFrame(Qt::WindowFlags flags);
-
 // Once the QApplication exists and before any window: the value for QT_SCALE_FACTOR at which a
 // window of `client` window pixels with `flags` fits the primary screen (FittingScale), or none
 // where it fits as it is. Qt reads QT_SCALE_FACTOR as the application is built, so a new value

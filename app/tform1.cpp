@@ -245,7 +245,7 @@ void TForm1::CentreOnPrimaryScreen() {
   // reach: it is moved into the area the desktop's panels leave free, and where it is larger than
   // that area, its top-left corner is kept there.
   const double ratio = screen->devicePixelRatio();
-  const QMargins frame = kolibra::app::ExpectedFrame(kWindowFlags);
+  const QMargins frame = kolibra::desktop::ExpectedFrame(kWindowFlags);
   const double frame_width = std::ceil(kClientWidth * ratio) + frame.left() + frame.right();
   const double frame_height = std::ceil(kClientHeight * ratio) + frame.top() + frame.bottom();
   const QRect available = screen->availableGeometry();

@@ -1,6 +1,9 @@
 // The window frame's offer to the window manager, beyond what Qt's window flags can say.
 #pragma once
 
+#include <QMargins>
+#include <Qt>
+
 class QWindow;
 
 namespace kolibra::desktop {
@@ -13,5 +16,12 @@ namespace kolibra::desktop {
 // the window can be minimised stays the window manager's and the desktop's decision. Elsewhere
 // (Wayland) nothing.
 void OfferMoveAndCloseOnly(QWindow& window);
+
+// The frame the window system will put around a window with `flags`, in device pixels of the
+// primary screen, before the window exists. Windows says so for a window created and never
+// shown; X11 and Wayland know only once the window is mapped, so a title bar of kAssumedTitleBar
+// device pixels is assumed (GNOME's, 37 pixels high, with its border); other platforms draw none.
+inline constexpr int kAssumedTitleBar = 38;
+QMargins ExpectedFrame(Qt::WindowFlags flags);
 
 }  // namespace kolibra::desktop

@@ -55,4 +55,11 @@ void OfferMoveAndCloseOnly(QWindow& window) {
   KeepNormalState(window);
 }
 
+QMargins ExpectedFrame(Qt::WindowFlags) {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+    return {0, kAssumedTitleBar, 0, 0};
+  return {};
+}
+
 }  // namespace kolibra::desktop

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <QGuiApplication>
 #include <QWindow>
 
 #include "desktop/window_frame.h"
@@ -13,6 +14,26 @@ void OfferMoveAndCloseOnly(QWindow& window) {
   if (!menu) return;
   // Greyed by Qt for a fixed-size window, but still listed; Move and Close (with its separator) stay.
   for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) DeleteMenu(menu, command, MF_BYCOMMAND);
+}
+
+QMargins ExpectedFrame(Qt::WindowFlags flags) {
+  if (QGuiApplication::platformName() != QLatin1String("windows")) return {};
+  // The frame Windows puts around a window of the styles Qt makes of `flags`, at the screen's
+  // DPI: the window's rectangle around its client rectangle. Qt's own frameMargins() leave out
+  // the borders Windows 10 draws invisibly, which wine draws.
+  QWindow probe;
+  probe.setFlags(flags);
+  probe.create();
+  // wine without a display creates no window.
+  if (!probe.handle()) return {};
+  RECT window{};
+  RECT client{};
+  const auto hwnd = reinterpret_cast<HWND>(probe.winId());
+  if (!GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client) ||
+      !ClientToScreen(hwnd, reinterpret_cast<POINT*>(&client)))
+    return {};
+  return {client.left - window.left, client.top - window.top, window.right - (client.left + client.right),
+          window.bottom - (client.top + client.bottom)};
 }
 
 }  // namespace kolibra::desktop
