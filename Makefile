@@ -12,7 +12,7 @@ CROSS_DEPS := tools/install-cross-deps.sh
 # A workflow preset configures, builds and tests one tree (CMakePresets.json), with JOBS jobs.
 WORKFLOW = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset
 
-.PHONY: run test test-cross test-debian13 test-sanitizers test-arm64 test-windows test-windows-gui package-windows test-package-windows fuzz lint build bench package screenshots deps clean
+.PHONY: run test test-release test-cross test-debian13 test-sanitizers test-arm64 test-windows qt-windows test-windows-gui package-windows test-package-windows fuzz lint build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
@@ -39,12 +39,14 @@ run:
 
 # Every native test (the packaging tests build the package too, with JOBS jobs), then clang-tidy,
 # then the whole suite again under the sanitizers, then each fuzz target for 20 seconds. Native
-# packages only.
-test: build
-	JOBS=$(JOBS) ctest --preset release -j $(JOBS)
-	$(MAKE) --no-print-directory lint
+# packages only. `make test-release` is the first two alone.
+test: test-release
 	$(MAKE) --no-print-directory test-sanitizers
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
+
+test-release: build
+	JOBS=$(JOBS) ctest --preset release -j $(JOBS)
+	$(MAKE) --no-print-directory lint
 
 # The cross builds with their tests, one sub-make each. Their set-up adds dpkg's arm64
 # architecture and may upgrade native libraries to the arm64 ones' versions (docs/DEVELOPING.md,
@@ -55,12 +57,17 @@ test-cross:
 	$(MAKE) --no-print-directory test-windows-gui
 	$(MAKE) --no-print-directory test-package-windows
 
-# `make test` again as a Debian 13 contributor runs it: in a minbase trixie chroot from the machine's
-# own Debian mirror (cached in ~/.cache/kolibra, built anew after a week), from a fresh clone of the
-# committed tree, installing the lists inside (tools/test-debian13.sh). Needs root.
+# The native suite again as a Debian 13 contributor runs it: in a minbase trixie chroot from the
+# machine's own Debian mirror (cached in ~/.cache/kolibra, built anew after a week), from a fresh
+# clone of the committed tree, installing the lists inside (tools/test-debian13.sh). Needs root.
+# By default the release suite with the package and clang-tidy (`make test-release`): the
+# sanitizer and fuzz trees are left out, so that `.ci/run` keeps within its time on a two-core
+# machine; `make test` runs them on the machine itself.
+# `make test-debian13 DEBIAN13_TARGETS=test` runs all of `make test` there.
+DEBIAN13_TARGETS ?= test-release
 test-debian13:
 	@$(DEPS) debian13
-	JOBS=$(JOBS) tools/test-debian13.sh
+	JOBS=$(JOBS) tools/test-debian13.sh $(DEBIAN13_TARGETS)
 
 # clang-tidy (.clang-tidy) on the project's own sources, by the compile commands of build/; any
 # finding fails.
@@ -117,6 +124,11 @@ QT_WINDOWS = KOLIBRA_QT_WINDOWS="$$(tools/build-qt-windows.sh --print-prefix)"
 CONFIGURE_WINDOWS_GUI = prefix="$$(tools/build-qt-windows.sh --print-prefix)"; \
   grep -qsF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$$prefix/" build-windows-gui/CMakeCache.txt && fresh= || fresh=--fresh; \
   KOLIBRA_QT_WINDOWS="$$prefix" cmake --preset windows-gui $$fresh
+# Qt for Windows alone, into its cache (tools/build-qt-windows.sh).
+qt-windows:
+	@$(DEPS) build qt-windows
+	tools/build-qt-windows.sh -j $(JOBS)
+
 test-windows-gui:
 	@$(DEPS) build
 	@$(CROSS_DEPS)

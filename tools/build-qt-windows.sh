@@ -73,8 +73,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)'
 # with DirectWrite and Direct2D together; the DirectWrite 3 font database stays off, so that Qt
 # keeps the GDI font database, as before, and Direct2D 1.1 too, which would only add the direct2d
 # platform plugin. The third-party libraries are Qt's bundled copies: MinGW has none of them.
+# Both builds are unity builds (Qt's QT_UNITY_BUILD: a library's sources compiled in batches,
+# where Qt allows it; QtGui it keeps apart on Windows), which takes two cores 25 minutes instead
+# of 42.
 options=(
   -G Ninja
+  -DQT_UNITY_BUILD=ON
   -DCMAKE_BUILD_TYPE=Release
   -DBUILD_SHARED_LIBS=ON
   -DQT_BUILD_TESTS=OFF
@@ -106,9 +110,11 @@ options=(
   -DFEATURE_tabletevent=OFF
 )
 # The host tools need only QtCore: no GUI, and every library Qt bundles, so that nothing of the
-# build machine but its compiler and C library goes in.
+# build machine but its compiler and C library goes in; nor qmake and the Android deployment
+# tool, which the cross build and the program's build never run.
 host_options=(
   -G Ninja
+  -DQT_UNITY_BUILD=ON
   -DCMAKE_BUILD_TYPE=Release
   -DBUILD_SHARED_LIBS=ON
   -DQT_BUILD_TESTS=OFF
@@ -131,6 +137,8 @@ host_options=(
   -DFEATURE_system_zlib=OFF
   -DFEATURE_system_pcre2=OFF
   -DFEATURE_system_doubleconversion=OFF
+  -DFEATURE_qmake=OFF
+  -DFEATURE_androiddeployqt=OFF
 )
 host_cxx=$(c++ --version | head -n 1)
 key=$(printf '%s\n' "${options[@]}" "$toolchain" "${chroot_packages[@]}" "${host_options[@]}" "$host_cxx" |
@@ -152,7 +160,10 @@ work=$prefix.work
 mkdir -p "$work"
 # One build per prefix at a time; a second run waits and then finds it complete.
 exec 8>"$work.lock"
-flock 8
+if ! flock -n 8; then
+  say "waiting for the build of $prefix that is running already"
+  flock 8
+fi
 if [ -e "$prefix/.complete" ]; then
   say "Qt $qt_debian for Windows x64 is ready in $prefix"
   exit 0
@@ -249,7 +260,7 @@ inside cmake -S /src -B /build "${options[@]}" -DQT_HOST_PATH="$prefix/host" \
 done_stage
 
 # 5. Build.
-stage 5 build "building with $jobs jobs (about 10 minutes on 15 busy cores)"
+stage 5 build "building with $jobs jobs (about 18 minutes on two cores)"
 inside cmake --build /build -j "$jobs"
 done_stage
 
