@@ -110,8 +110,7 @@ options=(
   -DFEATURE_tabletevent=OFF
 )
 # The host tools need only QtCore: no GUI, and every library Qt bundles, so that nothing of the
-# build machine but its compiler and C library goes in; nor qmake and the Android deployment
-# tool, which the cross build and the program's build never run.
+# build machine but its compiler and C library goes in.
 host_options=(
   -G Ninja
   -DQT_UNITY_BUILD=ON
@@ -137,8 +136,6 @@ host_options=(
   -DFEATURE_system_zlib=OFF
   -DFEATURE_system_pcre2=OFF
   -DFEATURE_system_doubleconversion=OFF
-  -DFEATURE_qmake=OFF
-  -DFEATURE_androiddeployqt=OFF
 )
 host_cxx=$(c++ --version | head -n 1)
 key=$(printf '%s\n' "${options[@]}" "$toolchain" "${chroot_packages[@]}" "${host_options[@]}" "$host_cxx" |
