@@ -56,9 +56,14 @@ fi
 # Orca block-buffers its debug file; through a terminal (script's pty) each line arrives at once.
 "${german[@]}" script -qfec "orca --debug --debug-file /dev/stdout --user-prefs $session/orca" "$log" >/dev/null 2>&1 &
 orca_pid=$!
+# Kolibra starts once Orca has spoken and listens to events: Orca 48 speaks its welcome before it
+# registers its listeners, and a window that comes up in between is found but its title not told.
 ready=
 for _ in $(seq 300); do
-  if grep -aq "SPEECH OUTPUT" "$log" 2>/dev/null; then ready=1; break; fi
+  if grep -aq "SPEECH OUTPUT" "$log" 2>/dev/null && grep -aq "EVENT MANAGER: Activated" "$log" 2>/dev/null; then
+    ready=1
+    break
+  fi
   kill -0 "$orca_pid" 2>/dev/null || break
   sleep 0.1
 done
