@@ -5,9 +5,11 @@
 # where the process PID ends first (with its stderr, ERRFILE) or no window maps.
 wait_for_kolibra_window() {  # wait_for_kolibra_window PID NAME ERRFILE
   id=
+  # A window that goes while xwininfo walks the tree or asks for it (a start that builds the
+  # application again at a smaller scale, a window of the last row) makes xwininfo fail: asked again.
   for _ in $(seq 1 400); do
-    id=$(xwininfo -root -tree | awk '/"Kolibra , V1\.0 / && !found { print $1; found = 1 }')
-    if [ -n "$id" ] && grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$id")"; then return 0; fi
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Kolibra , V1\.0 / && !found { print $1; found = 1 }') || id=
+    if [ -n "$id" ] && grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$id" 2>/dev/null || true)"; then return 0; fi
     id=
     kill -0 "$1" 2>/dev/null || fail "$2: ended before its window mapped; stderr: $(cat "$3")"
     sleep 0.025
