@@ -130,7 +130,7 @@ qt-windows:
 	tools/build-qt-windows.sh -j $(JOBS)
 
 test-windows-gui:
-	@$(DEPS) build
+	@$(DEPS) build qt-windows
 	@$(CROSS_DEPS)
 	@tools/build-qt-windows.sh -j $(JOBS)
 	@$(CONFIGURE_WINDOWS_GUI)
@@ -142,7 +142,7 @@ test-windows-gui:
 # Kolibra-<version>-windows-x64-setup.exe (tools/package-windows.sh), from the same tree. Their
 # tests, under wine in fresh prefixes, are a CTest project of their own.
 package-windows:
-	@$(DEPS) build
+	@$(DEPS) build qt-windows
 	@$(CROSS_DEPS)
 	@tools/build-qt-windows.sh -j $(JOBS)
 	@$(CONFIGURE_WINDOWS_GUI)
