@@ -2,7 +2,8 @@
 # X keyboard (xdotool), waits until Orca has been silent for a moment, and judges the utterances
 # Orca's debug log shows since the step began: what must be heard, and what must not (a value cut
 # short, layout noise, an announcement after a rejection). Prints each step with Orca's lines;
-# exits 1 when any step failed. Run by orca_test.sh, with the debug log's path as argument.
+# exits 1 when any step failed. Run by orca_test.sh, with the debug log's path and the count of
+# utterances before Kolibra started as arguments.
 import re
 import subprocess
 import sys
@@ -158,7 +159,8 @@ def in_order(patterns, said):
 
 def main():
     speech = Speech(sys.argv[1])
-    mark = len(speech.lines())
+    # The start is judged from the utterance count before Kolibra started, if given.
+    mark = int(sys.argv[2]) if len(sys.argv) > 2 else len(speech.lines())
     for name, action, heard, unheard in STEPS:
         if action is not None:
             mark = len(speech.lines())

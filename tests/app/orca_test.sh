@@ -71,10 +71,13 @@ if [ -z "$ready" ]; then
   echo "SKIP: Orca did not start: $(grep -a -v '^[[:space:]]*$' "$log" 2>/dev/null | tail -n 1 | tr -d '\r' || true)"
   exit 77
 fi
+# What Orca says from here on is Kolibra's: the client, whose start (pyatspi) takes a while on a
+# busy machine, judges the start from this count of utterances, not from its own start.
+said=$(grep -ac "SPEECH OUTPUT: '" "$log" || true)
 "${german[@]}" "$exe" >"$session/kolibra.log" 2>&1 &
 kolibra_pid=$!
 rc=0
-/usr/bin/python3 "$client" "$log" || rc=$?
+/usr/bin/python3 "$client" "$log" "$said" || rc=$?
 if [ "$rc" -ne 0 ]; then
   echo "--- Kolibra's output:"; cat "$session/kolibra.log"
   echo "--- Orca's speech:"; grep -a "SPEECH OUTPUT" "$log" || true
