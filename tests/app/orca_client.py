@@ -159,8 +159,7 @@ def in_order(patterns, said):
 
 def main():
     speech = Speech(sys.argv[1])
-    # The start is judged from the utterance count before Kolibra started, if given.
-    mark = int(sys.argv[2]) if len(sys.argv) > 2 else len(speech.lines())
+    mark = int(sys.argv[2])
     for name, action, heard, unheard in STEPS:
         if action is not None:
             mark = len(speech.lines())
