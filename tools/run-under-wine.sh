@@ -20,22 +20,27 @@ set -euo pipefail
 desktop=${KOLIBRA_WINE_DESKTOP:-0}
 [ "$desktop" = 1 ] && WINEPREFIX=$WINEPREFIX-desktop
 export WINEPREFIX WINEDEBUG=-all
-{
-  flock 9
-  if [ ! -e "$WINEPREFIX.ready" ]; then
-    wineboot --init >/dev/null 2>&1
-    wineserver --wait  # until the prefix is written and wine's start-up services have ended
-    touch "$WINEPREFIX.ready"
-  fi
-  # One server for the whole test run: a wine started while the previous program's server shuts
-  # down loses it ("recvmsg: Connection reset by peer"). This one stays a minute after its last
-  # program; when one runs already, it declines. Wine's own services live as long as the server,
-  # holding open the output of the program they were started with: they are started here, with
-  # none.
-  if [ "$desktop" != 1 ] && wineserver --persistent=60 </dev/null >/dev/null 2>&1 9>&-; then
-    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
-  fi
-} 9>"$WINEPREFIX.lock"
+prepare() {
+  {
+    flock 9
+    if [ ! -e "$WINEPREFIX.ready" ]; then
+      wineboot --init >/dev/null 2>&1
+      wineserver --wait  # until the prefix is written and wine's start-up services have ended
+      touch "$WINEPREFIX.ready"
+    fi
+    # One server for the whole test run: a wine started while the previous program's server shuts
+    # down loses it ("recvmsg: Connection reset by peer"). This one stays a minute after its last
+    # program; when one runs already, it declines. Wine's own services live as long as the server,
+    # holding open the output of the program they were started with: they are started here, with
+    # none.
+    if [ "$desktop" != 1 ] && wineserver --persistent=60 </dev/null >/dev/null 2>&1 9>&-; then
+      local status=0
+      wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || status=$?
+      [ "$status" -eq 0 ] || { echo "run-under-wine: wine could not start its services (status $status)" >&2; return "$status"; }
+    fi
+  } 9>"$WINEPREFIX.lock"
+}
+prepare
 [ $# -eq 0 ] && exit 0
 
 windows_path() { [[ $1 == /* ]] && echo "Z:$1" || echo "$1"; }
@@ -50,6 +55,21 @@ if [ -n "${KOLIBRA_WINEPATH:-}" ]; then
   path=
   for dir in "${dirs[@]}"; do path+="${path:+;}$(windows_path "$dir")"; done
   export WINEPATH="$path${WINEPATH:+;$WINEPATH}"
+fi
+# Listing a test executable's tests (CTest does it before the first test) changes nothing, and one
+# listing that fails stops the whole run. A wine that loses its server on the way exits with 1,
+# sometimes without a word: a listing is tried up to three times, each failure said on stderr.
+if [ "$desktop" != 1 ] && [ "${*: -1}" = --gtest_list_tests ]; then
+  listing=$(mktemp)
+  trap 'rm -f "$listing"' EXIT
+  for attempt in 1 2 3; do
+    status=0
+    { [ "$attempt" -eq 1 ] || prepare; } && wine "$@" >"$listing" || status=$?
+    [ "$status" -eq 0 ] && break
+    echo "run-under-wine: listing the tests of $1 failed (status $status, attempt $attempt of 3)" >&2
+  done
+  cat "$listing"
+  exit "$status"
 fi
 [ "$desktop" = 1 ] || exec wine "$@"
 exec 8>"$WINEPREFIX.desktop.lock"
