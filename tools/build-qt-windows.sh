@@ -110,7 +110,10 @@ options=(
   -DFEATURE_tabletevent=OFF
 )
 # The host tools need only QtCore: no GUI, and every library Qt bundles, so that nothing of the
-# build machine but its compiler and C library goes in.
+# build machine but its compiler and C library goes in. They are built at -O1 (not Qt's -O2, and
+# -O3 for QtCore): what they generate does not depend on it, and they compile about a sixth
+# faster. At -O0 they compile faster still, but moc, rcc and syncqt then slow the Windows build
+# by more.
 host_options=(
   -G Ninja
   -DQT_UNITY_BUILD=ON
@@ -136,6 +139,9 @@ host_options=(
   -DFEATURE_system_zlib=OFF
   -DFEATURE_system_pcre2=OFF
   -DFEATURE_system_doubleconversion=OFF
+  -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
+  "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
 )
 host_cxx=$(c++ --version | head -n 1)
 key=$(printf '%s\n' "${options[@]}" "$toolchain" "${chroot_packages[@]}" "${host_options[@]}" "$host_cxx" |
