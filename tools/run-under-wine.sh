@@ -56,19 +56,28 @@ if [ -n "${KOLIBRA_WINEPATH:-}" ]; then
   for dir in "${dirs[@]}"; do path+="${path:+;}$(windows_path "$dir")"; done
   export WINEPATH="$path${WINEPATH:+;$WINEPATH}"
 fi
-# Listing a test executable's tests (CTest does it before the first test) changes nothing, and one
-# listing that fails stops the whole run. A wine that loses its server on the way exits with 1,
-# sometimes without a word: a listing is tried up to three times, each failure said on stderr.
-if [ "$desktop" != 1 ] && [ "${*: -1}" = --gtest_list_tests ]; then
-  listing=$(mktemp)
-  trap 'rm -f "$listing"' EXIT
+# A wine that loses its server while it starts exits with 1 before the program runs, without a
+# word (seen in CI on a fresh prefix: once on CTest's listing of a test executable's tests, which
+# stops the whole run, and once on a test). Every program the tests run here prints something, so
+# a run that fails having printed nothing never started: it is tried again, up to three times,
+# each such failure said on stderr. A run that printed anything is never repeated.
+if [ "$desktop" != 1 ]; then
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  mkfifo "$scratch/out" "$scratch/err"
   for attempt in 1 2 3; do
+    tee "$scratch/stdout" <"$scratch/out" &
+    out_copy=$!
+    tee "$scratch/stderr" <"$scratch/err" >&2 &
+    err_copy=$!
+    exec 5>"$scratch/out" 6>"$scratch/err"
     status=0
-    { [ "$attempt" -eq 1 ] || prepare; } && wine "$@" >"$listing" || status=$?
-    [ "$status" -eq 0 ] && break
-    echo "run-under-wine: listing the tests of $1 failed (status $status, attempt $attempt of 3)" >&2
+    { [ "$attempt" -eq 1 ] || prepare 5>&- 6>&-; } && wine "$@" >&5 2>&6 5>&- 6>&- || status=$?
+    exec 5>&- 6>&-
+    wait "$out_copy" "$err_copy"
+    [ "$status" -ne 0 ] && [ ! -s "$scratch/stdout" ] && [ ! -s "$scratch/stderr" ] || exit "$status"
+    echo "run-under-wine: wine ended with $status before $1 printed anything (attempt $attempt of 3)" >&2
   done
-  cat "$listing"
   exit "$status"
 fi
 [ "$desktop" = 1 ] || exec wine "$@"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# tools/run-under-wine.sh against stand-ins for wine, wineboot and wineserver: a listing of a test
-# executable's tests that fails (as a wine that loses its server does, with 1 and no word) is tried
-# again, up to three times, and prints only the listing that worked; a test's own run is never
-# repeated, its status passed on; and a wine that cannot start its services says so.
+# tools/run-under-wine.sh against stand-ins for wine, wineboot and wineserver: a run that fails
+# without printing anything (as a wine that loses its server does, with 1 and no word) is tried
+# again, up to three times, and prints only what the run that worked printed; a run that printed
+# anything is never repeated, its status passed on; and a wine that cannot start its services
+# says so.
 # usage: run_under_wine_test.sh tools-dir
 set -euo pipefail
 tools=$(realpath "$1")
@@ -12,13 +13,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir -p "$work/bin"
 # wine: every call logged; `cmd /c exit` (the services' start) fails when cmd-fails exists; any
-# other call fails silently while the count in fails-left is above 0, else prints a listing.
+# other call fails silently while the count in fails-left is above 0, then prints a test's
+# failure and fails when loud-fails exists, else prints a listing.
 cat >"$work/bin/wine" <<'STUB'
 #!/usr/bin/env bash
 echo "$*" >>"$STUB_DIR/wine.log"
 if [ "$1" = cmd ]; then [ ! -e "$STUB_DIR/cmd-fails" ]; exit; fi
 left=$(cat "$STUB_DIR/fails-left" 2>/dev/null || echo 0)
 if [ "$left" -gt 0 ]; then echo $((left - 1)) >"$STUB_DIR/fails-left"; exit 1; fi
+if [ -e "$STUB_DIR/loud-fails" ]; then echo '[  FAILED  ] Suite.Case'; exit 1; fi
 printf 'Suite.\n  Case\n'
 STUB
 # wineserver --persistent: starts a server (0) when server-starts exists, else declines (2), as
@@ -33,7 +36,7 @@ chmod +x "$work/bin/"*
 
 # run CASE-SETUP... -- ARGS...: the wrapper in a fresh prefix; sets out, err, status, calls.
 run() {
-  rm -f "$work/wine.log" "$work/fails-left" "$work/cmd-fails" "$work/server-starts" "$work/prefix"*
+  rm -f "$work/wine.log" "$work/fails-left" "$work/loud-fails" "$work/cmd-fails" "$work/server-starts" "$work/prefix"*
   while [ "$1" != -- ]; do eval "$1"; shift; done
   shift
   status=0
@@ -48,8 +51,9 @@ listing=$'Suite.\n  Case'
 cases=(
   "listing at once|:|t.exe --gtest_list_tests|0|1|LISTING|"
   "listing after two silent failures|echo 2 >\$work/fails-left|t.exe --gtest_list_tests|0|3|LISTING|attempt 2 of 3"
-  "listing that always fails|echo 9 >\$work/fails-left|t.exe --gtest_list_tests|1|3||attempt 3 of 3"
-  "a test's failing run, not repeated|echo 1 >\$work/fails-left|t.exe --gtest_filter=Suite.Case|1|1||"
+  "a test after one silent failure|echo 1 >\$work/fails-left|t.exe --gtest_filter=Suite.Case|0|2|LISTING|attempt 1 of 3"
+  "a run that always fails silently|echo 9 >\$work/fails-left|t.exe --gtest_list_tests|1|3||attempt 3 of 3"
+  "a test that fails with its report, not repeated|touch \$work/loud-fails|t.exe --gtest_filter=Suite.Case|1|1|[  FAILED  ] Suite.Case|"
   "services that cannot start|touch \$work/server-starts \$work/cmd-fails|t.exe --gtest_list_tests|1|0||could not start its services"
 )
 for row in "${cases[@]}"; do
