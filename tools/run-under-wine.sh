@@ -80,7 +80,7 @@ if [ "$desktop" != 1 ]; then
   done
   exit "$status"
 fi
-[ "$desktop" = 1 ] || exec wine "$@"
+# On the desktop: one program at a time, with a server of its own.
 exec 8>"$WINEPREFIX.desktop.lock"
 flock 8
 wineserver --kill 2>/dev/null || true
