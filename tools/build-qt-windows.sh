@@ -3,13 +3,14 @@
 # the Windows build of the whole program. Debian packages no Qt for Windows, but its source: the
 # Qt 6.8 LTS release that Debian's security team maintains for Debian 13.
 #
-# Two compilers build it, both from the same source:
-#   - the host tools (moc, rcc, uic and the rest) with the build machine's own compiler: the
-#     Windows build of the program runs them here, and Debian 13's packaged tools need Debian 13's
-#     C library, which a Debian 12 machine lacks;
-#   - the libraries and plugins with Debian 13's MinGW-w64 (GCC 14, MinGW-w64 12), in a Debian 13
-#     chroot (tools/debian13-chroot.sh): Debian 12's MinGW-w64 10 lacks the UI Automation
-#     interfaces that Qt 6.8's accessibility uses, and its GCC 12 fails on -fstack-clash-protection.
+# Debian 13 supplies everything for it, in a Debian 13 chroot (tools/debian13-chroot.sh):
+#   - the host tools (moc, rcc, uic and the rest) as packaged, qt6-base-dev-tools of the same
+#     version: the Windows build of the program runs them on the build machine, whose C library
+#     may be older, so tools/qt-host-tools.sh gives them their own (they need not be built: that
+#     took two cores six minutes);
+#   - the compiler for the libraries and plugins, MinGW-w64 (GCC 14, MinGW-w64 12): Debian 12's
+#     MinGW-w64 10 lacks the UI Automation interfaces that Qt 6.8's accessibility uses, and its
+#     GCC 12 fails on -fstack-clash-protection.
 # The compiler's run-time DLLs go into the prefix's bin/ beside Qt's, which were linked with them.
 #
 # The result goes into a cache outside the source tree, keyed by the Qt source's Debian version,
@@ -53,7 +54,9 @@ mingw_dev=12.0.0-5               # mingw-w64-x86-64-dev (headers and import libr
 mingw_packages=("g++-mingw-w64-x86-64-posix=$mingw_gcc" "gcc-mingw-w64-x86-64-posix=$mingw_gcc"
   "gcc-mingw-w64-x86-64-posix-runtime=$mingw_gcc" "mingw-w64-x86-64-dev=$mingw_dev")
 # Qt's German texts of the same Qt version (arch-independent data, no build needed).
-chroot_packages=("${mingw_packages[@]}" cmake ninja-build perl qt6-translations-l10n)
+# Qt's host tools of the same version (qmake6 too: the Windows Qt's qmake support asks for it).
+host_packages=("qt6-base-dev-tools=$qt_debian" "qmake6=$qt_debian" "qmake6-bin=$qt_debian")
+chroot_packages=("${mingw_packages[@]}" "${host_packages[@]}" cmake ninja-build perl qt6-translations-l10n)
 
 # The compilers, as a toolchain file of the prefix's own: the prefix's qt.toolchain.cmake loads
 # it, so it must not point into a source tree that may move.
@@ -73,7 +76,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)'
 # with DirectWrite and Direct2D together; the DirectWrite 3 font database stays off, so that Qt
 # keeps the GDI font database, as before, and Direct2D 1.1 too, which would only add the direct2d
 # platform plugin. The third-party libraries are Qt's bundled copies: MinGW has none of them.
-# Both builds are unity builds (Qt's QT_UNITY_BUILD: a library's sources compiled in batches,
+# It is a unity build (Qt's QT_UNITY_BUILD: a library's sources compiled in batches,
 # where Qt allows it; QtGui it keeps apart on Windows), which takes two cores 25 minutes instead
 # of 42.
 options=(
@@ -109,42 +112,7 @@ options=(
   -DFEATURE_system_doubleconversion=OFF
   -DFEATURE_tabletevent=OFF
 )
-# The host tools need only QtCore: no GUI, and every library Qt bundles, so that nothing of the
-# build machine but its compiler and C library goes in. They are built at -O1 (not Qt's -O2, and
-# -O3 for QtCore): what they generate does not depend on it, and they compile about a sixth
-# faster. At -O0 they compile faster still, but moc, rcc and syncqt then slow the Windows build
-# by more.
-host_options=(
-  -G Ninja
-  -DQT_UNITY_BUILD=ON
-  -DCMAKE_BUILD_TYPE=Release
-  -DBUILD_SHARED_LIBS=ON
-  -DQT_BUILD_TESTS=OFF
-  -DQT_BUILD_EXAMPLES=OFF
-  -DFEATURE_gui=OFF
-  -DFEATURE_widgets=OFF
-  -DFEATURE_testlib=OFF
-  -DFEATURE_sql=OFF
-  -DFEATURE_network=OFF
-  -DFEATURE_dbus=OFF
-  -DFEATURE_concurrent=OFF
-  -DFEATURE_xml=OFF
-  -DFEATURE_printsupport=OFF
-  -DFEATURE_icu=OFF
-  -DFEATURE_glib=OFF
-  -DFEATURE_zstd=OFF
-  -DFEATURE_libudev=OFF
-  -DFEATURE_journald=OFF
-  -DFEATURE_backtrace=OFF
-  -DFEATURE_system_zlib=OFF
-  -DFEATURE_system_pcre2=OFF
-  -DFEATURE_system_doubleconversion=OFF
-  -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
-  "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG"
-  "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
-)
-host_cxx=$(c++ --version | head -n 1)
-key=$(printf '%s\n' "${options[@]}" "$toolchain" "${chroot_packages[@]}" "${host_options[@]}" "$host_cxx" |
+key=$(printf '%s\n' "${options[@]}" "$toolchain" "${chroot_packages[@]}" "$(cat "$here/qt-host-tools.sh")" |
   sha256sum | cut -c1-10)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kolibra
 prefix=$cache/qt-$qt_debian-mingw64-gcc${mingw_gcc%%-*}-$key
@@ -243,12 +211,13 @@ done_stage
 # prefix is moved out; the host tools go into its host/, where the Windows Qt records them.
 staged=$root$prefix
 
-# 3. The host tools, with the build machine's compiler.
-stage 3 host-tools "building Qt $qt_debian's host tools with $host_cxx, $jobs jobs"
-rm -rf "$work/host-build"
-run cmake -S "$qt_source" -B "$work/host-build" "${host_options[@]}" -DCMAKE_INSTALL_PREFIX="$prefix/host"
-run cmake --build "$work/host-build" -j "$jobs"
-run cmake --install "$work/host-build" --prefix "$staged/host"
+# 3. The host tools, Debian's own, with what they need to run (tools/qt-host-tools.sh); the
+# CMake files that say where they are come from qt6-base-dev, unpacked only.
+host_cmake=$prefix/host/lib/x86_64-linux-gnu/cmake
+stage 3 host-tools "Debian's host tools of Qt $qt_debian into $prefix/host"
+run cp "$here/qt-host-tools.sh" "$root/qt-host-tools.sh"
+inside sh -c 'cd /tmp && apt-get -q download "qt6-base-dev=$1" && bash /qt-host-tools.sh "$2" /tmp/qt6-base-dev_*.deb' \
+  sh "$qt_debian" "$prefix/host"
 done_stage
 
 # 4. Configure, out of the source tree.
@@ -258,7 +227,7 @@ cp -a "$qt_source" "$root/src"
 mkdir -p "$staged/share/kolibra"
 printf '%s\n' "$toolchain" >"$staged/share/kolibra/mingw64.cmake"
 inside cmake -S /src -B /build "${options[@]}" -DQT_HOST_PATH="$prefix/host" \
-  -DQT_HOST_PATH_CMAKE_DIR="$prefix/host/lib/cmake" \
+  -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/kolibra/mingw64.cmake"
 done_stage
 
@@ -285,12 +254,11 @@ done_stage
 {
   echo "source: Debian qt6-base $qt_debian (apt-get source qt6-base=$qt_debian)"
   echo "compiler: Debian 13's MinGW-w64, g++-mingw-w64-x86-64-posix $mingw_gcc, mingw-w64-x86-64-dev $mingw_dev"
-  echo "host tools: $host_cxx"
+  echo "host tools: Debian 13's qt6-base-dev-tools $qt_debian"
   echo "translations: Debian qt6-translations-l10n $translations"
   echo "jobs: $jobs on $(nproc) cores"
   printf 'stage: %s\n' "${times[@]}"
   echo "configure: ${options[*]}"
-  echo "host configure: ${host_options[*]}"
 } >"$staged/share/kolibra/qt-build.txt"
 cp -r "$log" "$staged/share/kolibra/logs"
 rm -rf "$prefix"
