@@ -53,9 +53,9 @@ mingw_gcc=14.2.0-19+27+b1        # g++-mingw-w64-x86-64-posix
 mingw_dev=12.0.0-5               # mingw-w64-x86-64-dev (headers and import libraries)
 mingw_packages=("g++-mingw-w64-x86-64-posix=$mingw_gcc" "gcc-mingw-w64-x86-64-posix=$mingw_gcc"
   "gcc-mingw-w64-x86-64-posix-runtime=$mingw_gcc" "mingw-w64-x86-64-dev=$mingw_dev")
-# Qt's German texts of the same Qt version (arch-independent data, no build needed).
 # Qt's host tools of the same version (qmake6 too: the Windows Qt's qmake support asks for it).
 host_packages=("qt6-base-dev-tools=$qt_debian" "qmake6=$qt_debian" "qmake6-bin=$qt_debian")
+# Qt's German texts of the same Qt version (arch-independent data, no build needed).
 chroot_packages=("${mingw_packages[@]}" "${host_packages[@]}" cmake ninja-build perl qt6-translations-l10n)
 
 # The compilers, as a toolchain file of the prefix's own: the prefix's qt.toolchain.cmake loads
