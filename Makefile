@@ -69,12 +69,17 @@ test-debian13:
 	@$(DEPS) debian13
 	JOBS=$(JOBS) tools/test-debian13.sh $(DEBIAN13_TARGETS)
 
-# clang-tidy (.clang-tidy) on the project's own sources, by the compile commands of build/; any
+# The folders of the program, its tests, benches and tools, whose C++ files make lint checks.
+SOURCE_DIRS := app bench desktop entry formulas fp pages tests tools
+empty :=
+# The layout of .clang-format over every C++ file there, then clang-tidy (.clang-tidy) on each
+# one build/ compiles, by its compile commands, with the headers of those folders; any change or
 # finding fails.
 lint: build
 	@$(DEPS) lint
+	find $(SOURCE_DIRS) \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 	run-clang-tidy -p build -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
-	  '^$(CURDIR)/(app|bench|desktop|entry|formulas|fp|pages|tests)/'
+	  '^$(CURDIR)/($(subst $(empty) $(empty),|,$(SOURCE_DIRS)))/'
 
 # AddressSanitizer and UndefinedBehaviorSanitizer in a tree of their own, stopping at the first
 # report. Only leaks of system libraries under Qt are suppressed (tests/sanitizers/lsan.supp).

@@ -81,9 +81,7 @@ class ComboBoxAccessible : public QAccessibleWidget {
       return child(1);
     return nullptr;
   }
-  QAccessibleInterface* focusChild() const override {
-    return box()->view()->isVisible() ? child(0) : nullptr;
-  }
+  QAccessibleInterface* focusChild() const override { return box()->view()->isVisible() ? child(0) : nullptr; }
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
@@ -173,9 +171,7 @@ class LineEditAccessible : public QAccessibleWidget,
   void setCursorPosition(int position) override { field()->setCursorPosition(position); }
 
   // The text, as shown (masked in a password field).
-  QString text(int start, int end) const override {
-    return start <= end ? Shown().mid(start, end - start) : QString();
-  }
+  QString text(int start, int end) const override { return start <= end ? Shown().mid(start, end - start) : QString(); }
   int characterCount() const override { return static_cast<int>(Shown().size()); }
   QString attributes(int offset, int* start, int* end) const override {
     Q_UNUSED(offset);
@@ -328,7 +324,8 @@ void Announce(QWidget& source, const QString& message) {
   QAccessible::updateAccessibility(&event);
 #else
   QWidget* window = source.window();
-  auto* notice = dynamic_cast<Notice*>(window->findChild<QObject*>(QLatin1String(Notice::kName), Qt::FindDirectChildrenOnly));
+  auto* notice =
+      dynamic_cast<Notice*>(window->findChild<QObject*>(QLatin1String(Notice::kName), Qt::FindDirectChildrenOnly));
   if (!notice) notice = new Notice(*window);  // owned by the window
   notice->message = message;
   QAccessibleEvent shown(notice, QAccessible::ObjectShow);

@@ -11,8 +11,8 @@ int main(int argc, char* argv[]) {
   std::optional<QApplication> application(std::in_place, argc, argv);
   // A window larger than the screen at the system's scale (200 % on a 1920 x 1080 screen, an odd
   // QT_FONT_DPI) opens at the largest scale that fits, which Qt takes only as it starts.
-  if (const auto factor = kolibra::app::ScaleFactorToFit(QSize(TForm1::kClientWidth, TForm1::kClientHeight),
-                                                         TForm1::kWindowFlags)) {
+  if (const auto factor =
+          kolibra::app::ScaleFactorToFit(QSize(TForm1::kClientWidth, TForm1::kClientHeight), TForm1::kWindowFlags)) {
     application.reset();
     qputenv("QT_SCALE_FACTOR", *factor);
     application.emplace(argc, argv);

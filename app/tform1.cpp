@@ -110,7 +110,8 @@ namespace {
 
 // The click handlers in the order of the page table's rows, whose buttons are Button1 to Button3:
 // each handler runs the page of its own button.
-constexpr void (TForm1::*kClickHandlers[])() = {&TForm1::Button1Click, &TForm1::Button2Click, &TForm1::Button3Click};
+using ClickHandler = void (TForm1::*)();
+constexpr ClickHandler kClickHandlers[] = {&TForm1::Button1Click, &TForm1::Button2Click, &TForm1::Button3Click};
 static_assert(std::size(kClickHandlers) == kolibra::pages::kPages.size(), "one click handler per page");
 
 }  // namespace
@@ -254,6 +255,7 @@ void TForm1::CentreOnPrimaryScreen() {
     return static_cast<int>(std::floor((area_end * ratio - frame_device_pixels) / ratio + 1e-9));
   };
   position.setX(std::max(std::min(position.x(), last(available.x() + available.width(), frame_width)), available.x()));
-  position.setY(std::max(std::min(position.y(), last(available.y() + available.height(), frame_height)), available.y()));
+  position.setY(
+      std::max(std::min(position.y(), last(available.y() + available.height(), frame_height)), available.y()));
   move(position);
 }

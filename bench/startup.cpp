@@ -108,6 +108,9 @@ struct Sample {
   int exit_code = 0;
 };
 
+// One of a sample's measures, for the table's rows.
+using SampleField = double Sample::*;
+
 // The value in kB of the line "key: value kB" in a /proc file, as MiB.
 double ProcMebibytes(const std::string& path, const std::string& key) {
   std::ifstream in(path);
@@ -288,13 +291,13 @@ class Harness {
   std::vector<std::string> environment_;
 };
 
-std::vector<double> Field(const std::vector<Sample>& samples, double Sample::*field) {
+std::vector<double> Field(const std::vector<Sample>& samples, SampleField field) {
   std::vector<double> values;
   for (const Sample& sample : samples) values.push_back(sample.*field);
   return values;
 }
 
-std::vector<double> Ratios(const std::vector<Sample>& a, const std::vector<Sample>& b, double Sample::*field) {
+std::vector<double> Ratios(const std::vector<Sample>& a, const std::vector<Sample>& b, SampleField field) {
   std::vector<double> ratios;
   for (std::size_t i = 0; i < a.size(); ++i) ratios.push_back(a[i].*field / b[i].*field);
   return ratios;
@@ -352,7 +355,7 @@ int main(int argc, char* argv[]) {
   using kolibra::bench::Row;
   using kolibra::bench::Spread;
   const std::string runs_text = std::to_string(runs) + " runs";
-  const auto row = [&](const std::string& measure, double Sample::*field, const char* unit, int digits,
+  const auto row = [&](const std::string& measure, SampleField field, const char* unit, int digits,
                        const std::string& target, std::optional<double> limit) {
     const std::vector<double> ratios = Ratios(program_samples, reference_samples, field);
     Row(measure, Spread(Field(program_samples, field), digits) + unit,

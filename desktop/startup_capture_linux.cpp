@@ -104,7 +104,7 @@ StartupCapture::StartupCapture() : held_(std::make_unique<Held>()) {
   }
   static const bool at_exit = std::atexit(Held::AtExit) == 0;
   static_cast<void>(at_exit);
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = Held::OnFatalSignal;
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) ::sigaction(kFatalSignals[i], &action, &held.previous[i]);

@@ -19,8 +19,7 @@ QAccessible::UpdateHandler program_handler = nullptr;
 
 void Hear(QAccessibleEvent* event) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  if (event->type() == QAccessible::Announcement)
-    heard << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+  if (event->type() == QAccessible::Announcement) heard << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
 #endif
   if (program_handler) program_handler(event);
 }
@@ -56,7 +55,8 @@ class AnnouncementTest : public QObject {
     QCOMPARE(heard, QStringList{QStringLiteral("Minimal-Re-Zahl: 117000")});
     ui.Edit1->setText(QStringLiteral("15"));
     ui.Button1->click();
-    QCOMPARE(heard, (QStringList{QStringLiteral("Minimal-Re-Zahl: 117000"), QStringLiteral("Minimal-Re-Zahl: 150000")}));
+    QCOMPARE(heard,
+             (QStringList{QStringLiteral("Minimal-Re-Zahl: 117000"), QStringLiteral("Minimal-Re-Zahl: 150000")}));
   }
 
   void aRejectedEntryAnnouncesNothing() {

@@ -48,8 +48,8 @@ class ScreenPlacementTest : public QObject {
     };
     const auto expected = kExpected.find({size.width(), size.height()});
     QVERIFY(expected != kExpected.end());
-    const auto factor = kolibra::app::ScaleFactorToFit(QSize(TForm1::kClientWidth, TForm1::kClientHeight),
-                                                       TForm1::kWindowFlags);
+    const auto factor =
+        kolibra::app::ScaleFactorToFit(QSize(TForm1::kClientWidth, TForm1::kClientHeight), TForm1::kWindowFlags);
     QCOMPARE(factor.value_or(QByteArray()), expected->second);
   }
 };

@@ -83,8 +83,8 @@ class TwoEntryPagesTest : public QObject {
     auto thickness = [](const char* name, const char* area, int area_unit, const char* mass, int mass_unit,
                         const char* message) {
       QTest::newRow(name) << QByteArray("en_US.UTF-8") << kProfileThickness << QStringList{area, mass}
-                          << QList<int>{area_unit, mass_unit} << message << int(Dismiss::kClickFirstButton)
-                          << "10.55" << QStringList{"55", "4000"} << QList<int>{1, 0} << "14.92";
+                          << QList<int>{area_unit, mass_unit} << message << int(Dismiss::kClickFirstButton) << "10.55"
+                          << QStringList{"55", "4000"} << QList<int>{1, 0} << "14.92";
     };
     thickness("area 0", "0", 1, "2000", 0, "Division by zero");
     thickness("0 over 0", "0", 1, "0", 0, "Invalid floating point operation");

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "desktop/system_settings.h"
 #include "app/tform1.h"
+#include "desktop/system_settings.h"
 #include "pages/entry_field.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "app/application.h"
-#include "desktop/system_settings.h"
 #include "app/tform1.h"
+#include "desktop/system_settings.h"
 
 namespace kolibra::test {
 namespace {
