@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window under a stacking window manager on the X server in DISPLAY (tools/with-xvfb.sh): it
 # is managed at client size 987 x 691, and a request to make it fullscreen or maximised, as a task
-# bar or pager sends it, leaves it (or puts it back) at that size and at its place. Skips (77)
-# where the window manager is not installed.
-# usage: window_manager_test.sh openbox|xfwm4|metacity executable
+# bar or pager sends it, leaves it (or puts it back) at that size and at its place: maximised
+# across, from top to bottom (fluxbox grants either alone: 1598 x 691, 987 x 1159) and both ways.
+# Skips (77) where the window manager is not installed.
+# usage: window_manager_test.sh openbox|xfwm4|metacity|fluxbox executable
 set -euo pipefail
 wm=$1 exe=$2
 command -v "$wm" >/dev/null || { echo "SKIP: $wm is not installed"; exit 77; }
@@ -24,6 +25,8 @@ case $wm in
   openbox) dbus-run-session -- openbox --sm-disable >"$dir/wm.log" 2>&1 & ;;
   xfwm4) dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$dir/wm.log" 2>&1 & ;;
   metacity) dbus-run-session -- metacity --sm-disable --no-composite >"$dir/wm.log" 2>&1 & ;;
+  # Its settings in a file of the test's own (a missing one is written with the defaults).
+  fluxbox) fluxbox -rc "$dir/fluxbox-init" >"$dir/wm.log" 2>&1 & ;;
   *) fail "unknown window manager" ;;
 esac
 pids+=($!)
@@ -92,7 +95,8 @@ x.XSync(display, 0)
 PY
 }
 
-for states in "_NET_WM_STATE_FULLSCREEN" "_NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ"; do
+for states in "_NET_WM_STATE_FULLSCREEN" "_NET_WM_STATE_MAXIMIZED_HORZ" "_NET_WM_STATE_MAXIMIZED_VERT" \
+  "_NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ"; do
   # shellcheck disable=SC2086  # one or two atom names
   request $states
   sleep 0.5  # the window manager's turn, then the window's
