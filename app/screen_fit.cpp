@@ -27,7 +27,7 @@ std::optional<QByteArray> ScaleFactorToFit(QSize client, Qt::WindowFlags flags) 
   if (!screen) return std::nullopt;
   const double ratio = screen->devicePixelRatio();
   // The available area in window pixels is the device pixels' divided by the ratio and rounded:
-  // at a ratio of 31.25 (QT_FONT_DPI=3000) 1080 become 35, and back 1093. The device pixels are
+  // at a ratio of 31.25 (QT_FONT_DPI=300, QT_SCALE_FACTOR=10) 1080 become 35, and back 1093. The device pixels are
   // at least the lower end of what rounds so.
   const QRect available = screen->availableGeometry();
   if (available.isEmpty()) return std::nullopt;  // no screen to fit: the start-up reports it

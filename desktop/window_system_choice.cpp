@@ -174,6 +174,20 @@ bool IsUsableScaleFactor(const QByteArray& value) {
   return number && std::isfinite(factor) && factor >= 0.1 && factor <= 10.0;
 }
 
+bool IsUsableScreenScaleFactors(const QByteArray& value) {
+  for (const QByteArray& entry : value.split(';')) {
+    const QByteArray factor = entry.mid(entry.lastIndexOf('=') + 1);
+    if (!entry.trimmed().isEmpty() && !IsUsableScaleFactor(factor)) return false;
+  }
+  return true;
+}
+
+bool IsUsableFontDpi(const QByteArray& value) {
+  bool number = false;
+  const int dpi = value.trimmed().toInt(&number, 0);
+  return number && dpi >= 10 && dpi <= 960;
+}
+
 StartupDecision DecideStartup(const StartupEnvironment& environment, const WaylandProbe& probe_wayland,
                               const X11Probe& probe_x11) {
   StartupDecision decision;
@@ -187,6 +201,18 @@ StartupDecision DecideStartup(const StartupEnvironment& environment, const Wayla
     decision.drop_scale_factor = true;
     decision.notices << QStringLiteral("Kolibra ignoriert QT_SCALE_FACTOR=%1: keine Zahl von 0,1 bis 10.")
                             .arg(Local(environment.scale_factor));
+  }
+  if (!environment.screen_scale_factors.isEmpty() && !IsUsableScreenScaleFactors(environment.screen_scale_factors)) {
+    decision.drop_screen_scale_factors = true;
+    decision.notices
+        << QStringLiteral(
+               "Kolibra ignoriert QT_SCREEN_SCALE_FACTORS=%1: nicht jeder Faktor ist eine Zahl von 0,1 bis 10.")
+               .arg(Local(environment.screen_scale_factors));
+  }
+  if (!environment.font_dpi.isEmpty() && !IsUsableFontDpi(environment.font_dpi)) {
+    decision.drop_font_dpi = true;
+    decision.notices << QStringLiteral("Kolibra ignoriert QT_FONT_DPI=%1: keine ganze Zahl von 10 bis 960.")
+                            .arg(Local(environment.font_dpi));
   }
   if (environment.choose_platform) {
     decision.window_system = ChooseWindowSystem(environment.window_system, probe_wayland, probe_x11);

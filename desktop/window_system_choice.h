@@ -84,22 +84,39 @@ QString NoWindowsPlatformMessage(const QByteArray& qpa_platform);
 // A QT_SCALE_FACTOR Qt can lay the window out with: a finite number from 0.1 to 10.
 bool IsUsableScaleFactor(const QByteArray& value);
 
+// A QT_SCREEN_SCALE_FACTORS Qt can lay the window out with: factors separated by ";", each
+// usable as QT_SCALE_FACTOR, alone or after a screen's name and "=" (empty entries pass, as Qt
+// skips them).
+bool IsUsableScreenScaleFactors(const QByteArray& value);
+
+// A QT_FONT_DPI Qt can lay the window out with: a whole number, as Qt reads it (decimal, or
+// hexadecimal after 0x), from 10 to 960, the scale factors' range at 96 dots per inch.
+bool IsUsableFontDpi(const QByteArray& value);
+
 // All the program's start-up reads, and all it decides from that.
 struct StartupEnvironment {
-  QList<QByteArray> arguments;  // argv, the program's name first
-  QByteArray scale_factor;      // QT_SCALE_FACTOR
+  QList<QByteArray> arguments;      // argv, the program's name first
+  QByteArray scale_factor;          // QT_SCALE_FACTOR
+  QByteArray screen_scale_factors;  // QT_SCREEN_SCALE_FACTORS
+  QByteArray font_dpi;              // QT_FONT_DPI
   WindowSystemEnvironment window_system;
   // Whether the platform is chosen here (Linux); elsewhere the system has one window system.
   bool choose_platform = true;
 };
 
 struct StartupDecision {
-  // The lines that say what is ignored, in this order: the arguments, the scale factor.
+  // The lines that say what is ignored, in this order: the arguments, the scale factor, the
+  // screens' scale factors, the font DPI.
   QStringList notices;
   // Every argument is ignored, the toolkit gets none either (argc becomes 1): no -reverse,
   // -qwindowtitle, -qwindowgeometry or -stylesheet changes the window.
   bool drop_arguments = false;
+  // A scale Qt cannot lay the window out with: nothing at all (QT_SCREEN_SCALE_FACTORS=1e9,
+  // QT_FONT_DPI=2147483647) or a window of 32767 x 32767 pixels taking gigabytes
+  // (QT_FONT_DPI=400000). Each such variable is dropped as a whole.
   bool drop_scale_factor = false;
+  bool drop_screen_scale_factors = false;
+  bool drop_font_dpi = false;
   // Where the platform is chosen: the choice; a non-empty refusal ends the start-up.
   WindowSystemChoice window_system;
 };

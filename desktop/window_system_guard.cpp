@@ -26,12 +26,19 @@ WindowSystemGuard::WindowSystemGuard(int& argc, char** argv) {
   previous_ = qInstallMessageHandler(HandleMessage);
   environment_ = {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
                   qgetenv("XDG_RUNTIME_DIR")};
-  StartupEnvironment startup{{}, qgetenv("QT_SCALE_FACTOR"), environment_, ChoosesPlatform()};
+  StartupEnvironment startup;
+  startup.scale_factor = qgetenv("QT_SCALE_FACTOR");
+  startup.screen_scale_factors = qgetenv("QT_SCREEN_SCALE_FACTORS");
+  startup.font_dpi = qgetenv("QT_FONT_DPI");
+  startup.window_system = environment_;
+  startup.choose_platform = ChoosesPlatform();
   for (int i = 0; i < argc; ++i) startup.arguments << QByteArray(argv[i]);
   const StartupDecision decision = DecideStartup(startup, ProbeWayland, ProbeX11);
   for (const QString& notice : decision.notices) std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
   if (decision.drop_arguments) argc = 1;
   if (decision.drop_scale_factor) qunsetenv("QT_SCALE_FACTOR");
+  if (decision.drop_screen_scale_factors) qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  if (decision.drop_font_dpi) qunsetenv("QT_FONT_DPI");
   if (!ChoosesPlatform()) {
     if (!CanLoadPlatformPlugin(environment_.qpa_platform))
       capture_.Refuse(NoWindowsPlatformMessage(environment_.qpa_platform));

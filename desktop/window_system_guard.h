@@ -14,8 +14,9 @@ namespace kolibra::desktop {
 
 // Lives across the construction of the application object. Before it, it prepares what Qt will
 // read, as DecideStartup() says from the environment: the platform (where none can show the
-// window it prints the reason and exits with status 1 before Qt loads any), no QT_SCALE_FACTOR Qt
-// cannot lay out with, and no arguments (argc becomes 1), each ignored thing with one line.
+// window it prints the reason and exits with status 1 before Qt loads any), no QT_SCALE_FACTOR,
+// QT_SCREEN_SCALE_FACTORS or QT_FONT_DPI Qt cannot lay out with, and no arguments (argc becomes
+// 1), each ignored thing with one line.
 // While Qt starts, a fatal "no platform plugin" or a Wayland connection that breaks ends the
 // program with the one line for the environment and exit status 1. Everything else written to
 // stderr meanwhile, Qt's messages and what the window system's libraries write themselves, is

@@ -25,7 +25,7 @@ cases=(
   "150 %, fits with its title bar|QT_SCALE_FACTOR=1.5||1481x1037+219,5"
   "200 %|QT_SCALE_FACTOR=2||largest"
   "QT_SCREEN_SCALE_FACTORS|QT_SCREEN_SCALE_FACTORS=3||largest"
-  "QT_FONT_DPI of 3000|QT_FONT_DPI=3000||largest"
+  "QT_FONT_DPI of 960|QT_FONT_DPI=960||largest"
   "Xft.dpi of 480|X=1|Xft.dpi: 480|largest"
   "QT_SCALE_FACTOR of 0.1|QT_SCALE_FACTOR=0.1||smallest"
 )

@@ -30,7 +30,7 @@ TEST(FittingScale, AsAskedWhereItFitsElseTheLargestThatDoes) {
       {"100 % on 1366 x 768", 1, {1366, 768}, windows_100, 1},
       {"100 % on 1366 x 768 above a taskbar of 40 pixels", 1, {1366, 728}, QMargins(7, 30, 7, 7), 1},
       {"too narrow rather than too low", 1, {800, 1200}, QMargins(), 0.81},
-      {"QT_FONT_DPI=3000", 31.25, {1920, 1080}, QMargins(0, desktop::kAssumedTitleBar, 0, 0), 1.5},
+      {"QT_FONT_DPI=300, QT_SCALE_FACTOR=10", 31.25, {1920, 1080}, QMargins(0, desktop::kAssumedTitleBar, 0, 0), 1.5},
       {"asked smaller than legible", 0.1, {1920, 1080}, windows_100, kSmallestLegibleScale},
       {"a screen too small for legible text", 1, {640, 480}, windows_100, kSmallestLegibleScale},
       {"no frame at all: exactly the screen", 2, {1974, 1382}, QMargins(), 2},

@@ -101,6 +101,11 @@ cases=(
   "scale factor inf|QT_SCALE_FACTOR=inf||maps|Kolibra ignoriert QT_SCALE_FACTOR=inf: keine Zahl von 0,1 bis 10."
   "scale factor -1|QT_SCALE_FACTOR=-1||maps|Kolibra ignoriert QT_SCALE_FACTOR=-1: keine Zahl von 0,1 bis 10."
   "scale factor 20|QT_SCALE_FACTOR=20||maps|Kolibra ignoriert QT_SCALE_FACTOR=20: keine Zahl von 0,1 bis 10."
+  # Scales Qt would otherwise turn into no window at all, or one of 32767 x 32767 pixels.
+  "screen scale factor 1e9|QT_SCREEN_SCALE_FACTORS=1e9||maps|Kolibra ignoriert QT_SCREEN_SCALE_FACTORS=1e9: nicht jeder Faktor ist eine Zahl von 0,1 bis 10."
+  "one screen's scale factor 1e9|QT_SCREEN_SCALE_FACTORS=1;1e9||maps|Kolibra ignoriert QT_SCREEN_SCALE_FACTORS=1;1e9: nicht jeder Faktor ist eine Zahl von 0,1 bis 10."
+  "font DPI 400000|QT_FONT_DPI=400000||maps|Kolibra ignoriert QT_FONT_DPI=400000: keine ganze Zahl von 10 bis 960."
+  "font DPI 2147483647|QT_FONT_DPI=2147483647||maps|Kolibra ignoriert QT_FONT_DPI=2147483647: keine ganze Zahl von 10 bis 960."
   # Qt's own messages of a start-up that succeeds are passed on, not swallowed (one that every Qt 6
   # prints while it starts, for a setting it does not know).
   "Qt's message passed on|QT_SCALE_FACTOR_ROUNDING_POLICY=bogus||maps|Unknown scale factor rounding policy: bogus."

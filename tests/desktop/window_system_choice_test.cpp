@@ -162,6 +162,18 @@ TEST(WindowSystemChoice, ScaleFactor) {
   for (const char* absurd : {"0", "0.09", "-1", "10.5", "20", "nan", "inf", "-inf", "1e400", "abc", "2x", ""}) {
     EXPECT_FALSE(IsUsableScaleFactor(absurd)) << absurd;
   }
+  // Each screen's factor as the one above, by position or by name; Qt skips empty entries.
+  for (const char* usable : {"2", "1;1.5", "HDMI-1=2;DP-1=0.1", "1;", " 10 "}) {
+    EXPECT_TRUE(IsUsableScreenScaleFactors(usable)) << usable;
+  }
+  for (const char* absurd : {"1e9", "1;1e9", "HDMI-1=1e9", "0", "HDMI-1=", "=", "abc", "2,5", "1;nan"}) {
+    EXPECT_FALSE(IsUsableScreenScaleFactors(absurd)) << absurd;
+  }
+  // Whole numbers as Qt reads them, 0x for hexadecimal; 10 and 960 are 96 dpi at 0.1 and 10.
+  for (const char* usable : {"10", "96", " 192 ", "960", "0x60"}) EXPECT_TRUE(IsUsableFontDpi(usable)) << usable;
+  for (const char* absurd : {"9", "961", "400000", "2147483647", "2147483648", "0", "-96", "96.5", "abc", ""}) {
+    EXPECT_FALSE(IsUsableFontDpi(absurd)) << absurd;
+  }
 }
 
 // The whole decision, as the program makes it before Qt starts: what it ignores, in order, and
@@ -169,23 +181,38 @@ TEST(WindowSystemChoice, ScaleFactor) {
 TEST(StartupDecision, NoticesAndWhatIsDropped) {
   const auto wayland = [](const QByteArray&, const QByteArray&) { return answers; };
   const auto x11 = [](const QByteArray&) { return answers; };
-  StartupEnvironment plain{{"Kolibra"}, "", {"", ":0", "", ""}, true};
+  StartupEnvironment plain{{"Kolibra"}, "", "", "", {"", ":0", "", ""}, true};
   StartupDecision decision = DecideStartup(plain, wayland, x11);
   EXPECT_TRUE(decision.notices.isEmpty());
   EXPECT_FALSE(decision.drop_arguments);
   EXPECT_FALSE(decision.drop_scale_factor);
   EXPECT_EQ(decision.window_system.platform, QByteArray("xcb"));
 
-  StartupEnvironment odd{{"Kolibra", "-reverse", "-platform", "offscreen"}, "-1", {"", ":0", "", ""}, true};
+  StartupEnvironment odd{{"Kolibra", "-reverse", "-platform", "offscreen"}, "-1", "", "", {"", ":0", "", ""}, true};
   decision = DecideStartup(odd, wayland, x11);
   EXPECT_EQ(decision.notices,
             QStringList({QStringLiteral("Kolibra nimmt keine Argumente an; ignoriert: -reverse -platform offscreen"),
                          QStringLiteral("Kolibra ignoriert QT_SCALE_FACTOR=-1: keine Zahl von 0,1 bis 10.")}));
   EXPECT_TRUE(decision.drop_arguments);
   EXPECT_TRUE(decision.drop_scale_factor);
+  EXPECT_FALSE(decision.drop_screen_scale_factors);
+  EXPECT_FALSE(decision.drop_font_dpi);
+
+  // Every scale variable out of range: one line each, in order, each dropped; the usable ones kept.
+  StartupEnvironment scales{{"Kolibra"}, "1e9", "1;1e9", "400000", {"", ":0", "", ""}, true};
+  decision = DecideStartup(scales, wayland, x11);
+  EXPECT_EQ(decision.notices,
+            QStringList({QStringLiteral("Kolibra ignoriert QT_SCALE_FACTOR=1e9: keine Zahl von 0,1 bis 10."),
+                         QStringLiteral("Kolibra ignoriert QT_SCREEN_SCALE_FACTORS=1;1e9: nicht jeder Faktor ist eine "
+                                        "Zahl von 0,1 bis 10."),
+                         QStringLiteral("Kolibra ignoriert QT_FONT_DPI=400000: keine ganze Zahl von 10 bis 960.")}));
+  EXPECT_TRUE(decision.drop_scale_factor && decision.drop_screen_scale_factors && decision.drop_font_dpi);
+  decision = DecideStartup({{"Kolibra"}, "2", "1.5", "192", {"", ":0", "", ""}, true}, wayland, x11);
+  EXPECT_TRUE(decision.notices.isEmpty());
+  EXPECT_FALSE(decision.drop_scale_factor || decision.drop_screen_scale_factors || decision.drop_font_dpi);
 
   // Where the system has one window system, nothing is asked and nothing chosen.
-  StartupEnvironment windows{{"Kolibra.exe"}, "2", {"kolibra-none", "", "", ""}, false};
+  StartupEnvironment windows{{"Kolibra.exe"}, "2", "", "", {"kolibra-none", "", "", ""}, false};
   decision = DecideStartup(
       windows,
       [](const QByteArray&, const QByteArray&) -> DisplayAnswer {
