@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -162,8 +163,36 @@ const TForm1::FormulaPage* TForm1::PageOf(const QWidget* control) const {
 void TForm1::showEvent(QShowEvent* event) {
   // The native window exists now and is not yet mapped: the frame hint reaches the window
   // manager before the window does.
-  if (!event->spontaneous() && windowHandle()) kolibra::desktop::OfferMoveAndCloseOnly(*windowHandle());
+  if (!event->spontaneous() && windowHandle()) {
+    kolibra::desktop::OfferMoveAndCloseOnly(*windowHandle());
+    if (!watching_screen_) {
+      watching_screen_ = true;
+      connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+        WatchScreen(screen);
+        KeepOnScreen();
+      });
+      WatchScreen(windowHandle()->screen());
+    }
+  }
   QWidget::showEvent(event);
+}
+
+void TForm1::WatchScreen(QScreen* screen) {
+  disconnect(screen_area_changed_);
+  if (screen) screen_area_changed_ = connect(screen, &QScreen::availableGeometryChanged, this, &TForm1::KeepOnScreen);
+}
+
+void TForm1::KeepOnScreen() {
+  const QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
+  if (!screen || !isVisible()) return;
+  // A screen made smaller while the window is open (a resolution changed, a monitor swapped, a
+  // panel added) may leave the frame partly outside it: the frame is moved back in as far as it
+  // fits, and where it is larger, its top-left corner is kept in, with the title bar.
+  const QRect area = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  const QPoint to(std::max(std::min(frame.x(), area.x() + area.width() - frame.width()), area.x()),
+                  std::max(std::min(frame.y(), area.y() + area.height() - frame.height()), area.y()));
+  if (to != frame.topLeft()) move(to);
 }
 
 void TForm1::changeEvent(QEvent* event) {

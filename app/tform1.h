@@ -9,6 +9,7 @@
 #include "pages/formula_pages.h"
 
 class QPushButton;
+class QScreen;
 
 namespace Ui {
 class TForm1;
@@ -70,6 +71,9 @@ class TForm1 : public QWidget {
   // Finds each row's controls by the names of the page table, after checking the layout against it.
   void BindPages();
   void CentreOnPrimaryScreen();
+  // Moves the window back into its screen's available area when that changes (KeepOnScreen).
+  void WatchScreen(QScreen* screen);
+  void KeepOnScreen();
   // Runs the calculation of the page that holds `control`, as its button does; false when the
   // control is on no formula page.
   bool CalculatePageOf(const QWidget* control);
@@ -82,4 +86,6 @@ class TForm1 : public QWidget {
   std::unique_ptr<Ui::TForm1> ui_;
   FormulaPages pages_;
   kolibra::entry::RegionalSettings settings_;
+  bool watching_screen_ = false;
+  QMetaObject::Connection screen_area_changed_;
 };
