@@ -12,6 +12,7 @@
 #include <QtGlobal>
 #include <algorithm>
 
+#include "app/tab_controls.h"
 #include "app/tform1.h"
 #include "pages/entry_field.h"
 
@@ -25,8 +26,8 @@ class WindowAccessible : public QAccessibleWidget {
   explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
 };
 
-// A plain widget or a stack of pages. Inside a tab control each page is a page tab named by its
-// tab's caption, so that a screen reader names the page the focus moves into (Qt leaves a page an
+// A tab page or a stack of pages. Inside a tab control each page is a page tab named by its tab's
+// caption, so that a screen reader names the page the focus moves into (Qt leaves a page an
 // unnamed filler, which screen readers pass over); and the stack that holds the pages is a plain
 // filler, where Qt's layered pane is spoken on every move into a page without adding anything.
 // Decided when asked, not when the interface is made: Qt may make and keep it while the widget is
@@ -36,12 +37,14 @@ class PanelAccessible : public QAccessibleWidget {
   explicit PanelAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
 
   QAccessible::Role role() const override {
+    if (!widget()) return QAccessible::NoRole;
     if (TabsOfPage()) return QAccessible::PageTab;
     if (qobject_cast<QStackedWidget*>(widget()) && !qobject_cast<QTabWidget*>(widget()->parentWidget()))
       return QAccessible::LayeredPane;
     return QAccessibleWidget::role();
   }
   QString text(QAccessible::Text t) const override {
+    if (!widget()) return {};
     if (const QTabWidget* tabs = TabsOfPage(); tabs && t == QAccessible::Name && widget()->accessibleName().isEmpty())
       return tabs->tabText(tabs->indexOf(widget())).remove(QLatin1Char('&'));
     return QAccessibleWidget::text(t);
@@ -50,6 +53,7 @@ class PanelAccessible : public QAccessibleWidget {
  private:
   // The tab control whose page the widget is, or null.
   const QTabWidget* TabsOfPage() const {
+    if (!widget()) return nullptr;
     auto* pages = qobject_cast<QStackedWidget*>(widget()->parentWidget());
     auto* tabs = pages ? qobject_cast<QTabWidget*>(pages->parentWidget()) : nullptr;
     return tabs && tabs->indexOf(widget()) >= 0 ? tabs : nullptr;
@@ -64,31 +68,35 @@ class ComboBoxAccessible : public QAccessibleWidget {
  public:
   explicit ComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
-  int childCount() const override { return box()->isEditable() ? 2 : 1; }
+  int childCount() const override { return !box() ? 0 : box()->isEditable() ? 2 : 1; }
   QAccessibleInterface* child(int index) const override {
+    if (!box()) return nullptr;
     if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
     if (index == 1 && box()->isEditable()) return QAccessible::queryAccessibleInterface(box()->lineEdit());
     return nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    if (!child) return -1;
+    if (!child || !box()) return -1;
     if (child->object() == box()->view()) return 0;
     if (box()->isEditable() && child->object() == box()->lineEdit()) return 1;
     return -1;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
-    if (box()->isEditable() && box()->lineEdit()->geometry().translated(box()->mapToGlobal(QPoint())).contains(x, y))
+    if (box() && box()->isEditable() &&
+        box()->lineEdit()->geometry().translated(box()->mapToGlobal(QPoint())).contains(x, y))
       return child(1);
     return nullptr;
   }
-  QAccessibleInterface* focusChild() const override { return box()->view()->isVisible() ? child(0) : nullptr; }
+  QAccessibleInterface* focusChild() const override { return box() && box()->view()->isVisible() ? child(0) : nullptr; }
 
   QString text(QAccessible::Text t) const override {
+    if (!box()) return {};
     if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
       return box()->currentText();
     return QAccessibleWidget::text(t);
   }
   QAccessible::State state() const override {
+    if (!box()) return {};
     QAccessible::State state = QAccessibleWidget::state();
     state.expandable = true;
     state.expanded = box()->view()->isVisible();
@@ -98,7 +106,7 @@ class ComboBoxAccessible : public QAccessibleWidget {
 
   QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
   void doAction(const QString& action) override {
-    if (action != showMenuAction() && action != pressAction()) return;
+    if (!box() || (action != showMenuAction() && action != pressAction())) return;
     if (box()->view()->isVisible()) {
       box()->hidePopup();
     } else {
@@ -128,12 +136,14 @@ class LineEditAccessible : public QAccessibleWidget,
   }
 
   QString text(QAccessible::Text t) const override {
+    if (!field()) return {};
     QString text = t == QAccessible::Value ? Shown() : QString();
     if (text.isEmpty()) text = QAccessibleWidget::text(t);
     if (text.isEmpty() && t == QAccessible::Description) text = field()->placeholderText();
     return text;
   }
   void setText(QAccessible::Text t, const QString& text) override {
+    if (!field()) return;
     if (t == QAccessible::Value) {
       if (!field()->isReadOnly()) field()->setText(text);
       return;
@@ -141,6 +151,7 @@ class LineEditAccessible : public QAccessibleWidget,
     QAccessibleWidget::setText(t, text);
   }
   QAccessible::State state() const override {
+    if (!field()) return {};
     QAccessible::State state = QAccessibleWidget::state();
     if (field()->isReadOnly()) {
       state.readOnly = true;
@@ -155,20 +166,22 @@ class LineEditAccessible : public QAccessibleWidget,
   // Selection and caret.
   void selection(int index, int* start, int* end) const override {
     *start = *end = 0;
-    if (index != 0 || !field()->hasSelectedText()) return;
+    if (index != 0 || !field() || !field()->hasSelectedText()) return;
     *start = field()->selectionStart();
     *end = *start + field()->selectionLength();
   }
-  int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+  int selectionCount() const override { return field() && field()->hasSelectedText() ? 1 : 0; }
   void addSelection(int start, int end) override { setSelection(0, start, end); }
   void removeSelection(int index) override {
-    if (index == 0) field()->deselect();
+    if (index == 0 && field()) field()->deselect();
   }
   void setSelection(int index, int start, int end) override {
-    if (index == 0) field()->setSelection(start, end - start);
+    if (index == 0 && field()) field()->setSelection(start, end - start);
   }
-  int cursorPosition() const override { return field()->cursorPosition(); }
-  void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+  int cursorPosition() const override { return field() ? field()->cursorPosition() : 0; }
+  void setCursorPosition(int position) override {
+    if (field()) field()->setCursorPosition(position);
+  }
 
   // The text, as shown (masked in a password field).
   QString text(int start, int end) const override { return start <= end ? Shown().mid(start, end - start) : QString(); }
@@ -183,13 +196,14 @@ class LineEditAccessible : public QAccessibleWidget,
   // Where the characters are on screen, from the caret's place and the advances of the font.
   QRect characterRect(int offset) const override {
     const QString shown = Shown();
-    if (offset < 0 || offset >= shown.size()) return {};
+    if (!field() || offset < 0 || offset >= shown.size()) return {};
     const QRect caret = Caret();
     const int left = XOf(offset);
     const int width = field()->fontMetrics().horizontalAdvance(shown.at(offset));
     return QRect(field()->mapToGlobal(QPoint(left, caret.top())), QSize(width, caret.height()));
   }
   int offsetAtPoint(const QPoint& point) const override {
+    if (!field()) return -1;
     const QPoint local = field()->mapFromGlobal(point);
     if (!field()->rect().contains(local)) return -1;
     const int count = characterCount();
@@ -199,6 +213,7 @@ class LineEditAccessible : public QAccessibleWidget,
     return count > 0 ? count - 1 : -1;
   }
   void scrollToSubstring(int start, int end) override {
+    if (!field()) return;
     field()->setCursorPosition(end);
     field()->setCursorPosition(start);
   }
@@ -214,7 +229,10 @@ class LineEditAccessible : public QAccessibleWidget,
   // The caret's rectangle in the field (the one place of the text QLineEdit tells publicly).
   QRect Caret() const { return field()->inputMethodQuery(Qt::ImCursorRectangle).toRect(); }
 
-  QString Shown() const { return field()->echoMode() == QLineEdit::Normal ? field()->text() : field()->displayText(); }
+  QString Shown() const {
+    if (!field()) return {};
+    return field()->echoMode() == QLineEdit::Normal ? field()->text() : field()->displayText();
+  }
 
   // The horizontal position of the boundary before character `offset`, in the field's coordinates.
   int XOf(int offset) const {
@@ -226,7 +244,7 @@ class LineEditAccessible : public QAccessibleWidget,
   }
 
   void Edit(int start, int end, const QString& text) {
-    if (field()->isReadOnly()) return;
+    if (!field() || field()->isReadOnly()) return;
     QString content = field()->text();
     start = std::clamp(start, 0, static_cast<int>(content.size()));
     end = std::clamp(end, start, static_cast<int>(content.size()));
@@ -249,13 +267,17 @@ class NoticeAccessible : public QAccessibleObject {
  public:
   explicit NoticeAccessible(Notice* notice) : QAccessibleObject(notice) {}
 
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(object()->parent()); }
+  QAccessibleInterface* parent() const override {
+    return object() ? QAccessible::queryAccessibleInterface(object()->parent()) : nullptr;
+  }
   int childCount() const override { return 0; }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QWindow* window() const override { return static_cast<QWidget*>(object()->parent())->windowHandle(); }
+  QWindow* window() const override {
+    return object() ? static_cast<QWidget*>(object()->parent())->windowHandle() : nullptr;
+  }
   QString text(QAccessible::Text t) const override {
-    return t == QAccessible::Name ? static_cast<const Notice*>(object())->message : QString();
+    return t == QAccessible::Name && object() ? static_cast<const Notice*>(object())->message : QString();
   }
   QAccessible::Role role() const override { return QAccessible::Notification; }
   QAccessible::State state() const override { return {}; }
@@ -264,13 +286,17 @@ class NoticeAccessible : public QAccessibleObject {
 
 // Chosen by the object's exact type (the factory is asked first with the most derived class's
 // name), never by its state, which may still change after Qt has made and kept the interface.
+// None for a widget in its destructor, as in Qt's own factory: Qt would keep the interface after
+// the widget has gone and hand it to the next widget made at the same address. Such a widget
+// reports the type QWidget, which no branch takes; the rest is left to Qt's factory, which knows.
 QAccessibleInterface* Interface(const QString& key, QObject* object) {
   Q_UNUSED(key);
+  if (!object) return nullptr;
   const QMetaObject* type = object->metaObject();
   if (type == &TForm1::staticMetaObject) return new WindowAccessible(static_cast<QWidget*>(object));
   if (auto* field = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(field);
   if (auto* box = qobject_cast<QComboBox*>(object)) return new ComboBoxAccessible(box);
-  if (type == &QWidget::staticMetaObject || type == &QStackedWidget::staticMetaObject)
+  if (type == &TabSheet::staticMetaObject || type == &QStackedWidget::staticMetaObject)
     return new PanelAccessible(static_cast<QWidget*>(object));
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
   if (auto* notice = dynamic_cast<Notice*>(object)) return new NoticeAccessible(notice);

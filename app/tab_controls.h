@@ -1,6 +1,6 @@
 // The window's two kinds of tab control, each carrying its font from construction on, so that the
-// pages and controls built inside it are created with that font rather than polished again.
-// No Q_OBJECT: to the rest of the program (and to a screen reader) they are plain QTabWidgets.
+// pages and controls built inside it are created with that font rather than polished again; and
+// the pages they hold.
 #pragma once
 
 #include <QTabWidget>
@@ -19,6 +19,15 @@ class OuterTabControl : public QTabWidget {
 class InnerTabControl : public QTabWidget {
  public:
   explicit InnerTabControl(QWidget* parent = nullptr) : QTabWidget(parent) { setFont(DesignFont(12, false)); }
+};
+
+// A tab page. A type of its own, by which a screen reader's interface for it is chosen: a widget in
+// its destructor reports the type QWidget and so is never taken for a page.
+class TabSheet : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TabSheet(QWidget* parent = nullptr) : QWidget(parent) {}
 };
 
 }  // namespace kolibra::app

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/tab_controls.h"
 #include "app/tform1.h"
 #include "pages/entry_field.h"
 #include "support/widget_test.h"
@@ -182,6 +183,42 @@ class AccessibleTreeTest : public QObject {
     Access(ui.Edit2)->editableTextInterface()->replaceText(0, 5, QStringLiteral("1"));
     Access(ui.Edit2)->setText(QAccessible::Value, QStringLiteral("1"));
     QCOMPARE(ui.Edit2->text(), QStringLiteral("17500"));
+  }
+
+  // Qt keeps an interface until its object is destroyed; one made for a widget already in its
+  // destructor would be kept after it, dead, and handed to the next widget made at its address.
+  void aWidgetInItsDestructorGetsNoInterface_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("an entry field") << 0;
+    QTest::newRow("a tab page") << 1;
+    QTest::newRow("a unit box") << 2;
+  }
+  void aWidgetInItsDestructorGetsNoInterface() {
+    QFETCH(int, kind);
+    const auto make = [kind, this]() -> QWidget* {
+      switch (kind) {
+        case 0: return new QLineEdit(form_.get());
+        case 1: return new kolibra::app::TabSheet(form_.get());
+        default: return new QComboBox(form_.get());
+      }
+    };
+    for (int round = 0; round < 3; ++round) {
+      QWidget* widget = make();
+      QAccessibleInterface* in_destructor = nullptr;
+      connect(widget, &QObject::destroyed, this,
+              [&in_destructor](QObject* gone) { in_destructor = QAccessible::queryAccessibleInterface(gone); });
+      delete widget;
+      QVERIFY2(!in_destructor,
+               qPrintable(
+                   QStringLiteral("round %1: role %2").arg(round).arg(in_destructor ? int(in_destructor->role()) : 0)));
+      // The next widget of its kind, often at the same address, gets a live interface of its own.
+      std::unique_ptr<QWidget> next(make());
+      QAccessibleInterface* access = Access(next.get());
+      QVERIFY(access && access->isValid());
+      QCOMPARE(access->object(), next.get());
+      QVERIFY(access->role() != QAccessible::NoRole);
+      access->text(QAccessible::Name);
+    }
   }
 
  private:

@@ -58,13 +58,13 @@ struct LayoutRow {
 };
 const LayoutRow kLayout[] = {
     {"PageControl2", "QTabWidget", "TForm1", {8, 8, 968, 672}, ""},
-    {"TabSheet3", "QWidget", "PageControl2", {}, "Empirische Formeln"},
+    {"TabSheet3", "kolibra::app::TabSheet", "PageControl2", {}, "Empirische Formeln"},
     {"PageControl1", "QTabWidget", "TabSheet3", {8, 8, 938, 624}, ""},
-    {"TabSheet1", "QWidget", "PageControl1", {}, "Minimal-ReZahl"},
-    {"TabSheet2", "QWidget", "PageControl1", {}, "Flächenbelastung und Profildicke"},
-    {"TabSheet4", "QWidget", "PageControl2", {}, "Fundierte Formeln"},
+    {"TabSheet1", "kolibra::app::TabSheet", "PageControl1", {}, "Minimal-ReZahl"},
+    {"TabSheet2", "kolibra::app::TabSheet", "PageControl1", {}, "Flächenbelastung und Profildicke"},
+    {"TabSheet4", "kolibra::app::TabSheet", "PageControl2", {}, "Fundierte Formeln"},
     {"PageControl3", "QTabWidget", "TabSheet4", {8, 8, 938, 624}, ""},
-    {"TabSheet5", "QWidget", "PageControl3", {}, "Re-Zahl berechnen"},
+    {"TabSheet5", "kolibra::app::TabSheet", "PageControl3", {}, "Re-Zahl berechnen"},
     {"Label3", "QLabel", "TabSheet1", {8, 13, 67, 15}, "Bemerkung "},
     {"Memo1", "QPlainTextEdit", "TabSheet1", {8, 32, 912, 226}, ""},
     {"Edit1", "QLineEdit", "TabSheet1", {8, 264, 80, 23}, "10"},

@@ -1,8 +1,10 @@
-// The baseline's stand-ins for the window's tab controls: the layout names these classes, and here
-// they are plain QTabWidgets, without the fonts the program's own ones carry.
+// The baseline's stand-ins for the window's tab controls and pages: the layout names these
+// classes, and here they are plain QTabWidgets and QWidgets, without the fonts the program's own
+// tab controls carry.
 #pragma once
 
 #include <QTabWidget>
+#include <QWidget>
 
 namespace kolibra::app {
 
@@ -14,6 +16,11 @@ class OuterTabControl : public QTabWidget {
 class InnerTabControl : public QTabWidget {
  public:
   using QTabWidget::QTabWidget;
+};
+
+class TabSheet : public QWidget {
+ public:
+  using QWidget::QWidget;
 };
 
 }  // namespace kolibra::app
