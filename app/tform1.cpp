@@ -42,6 +42,18 @@ void TurnUp(QWidget* sheet) {
   }
 }
 
+// A printable key held with Alt or the Windows (Meta) key. The window has no access keys, and Qt's
+// line edits would type the letter. Ctrl+Alt is left alone: Windows reports AltGr so, and it
+// types characters of their own on many keyboards.
+bool TypesWithAltOrMeta(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers modifiers = key.modifiers();
+  if (!(modifiers & (Qt::AltModifier | Qt::MetaModifier))) return false;
+  if ((modifiers & Qt::AltModifier) && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::MetaModifier))
+    return false;
+  const QString text = key.text();
+  return !text.isEmpty() && text.at(0).isPrint();
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -60,7 +72,7 @@ TForm1::TForm1(QWidget* parent)
 
   // Entry fields, result fields and the unit boxes (and their text parts) take Enter as the
   // page's button, and a focused button takes it as a press; entry fields also select their text
-  // when they receive the focus.
+  // when they receive the focus; a key held with Alt or the Windows key types nothing into them.
   for (QLineEdit* field : findChildren<QLineEdit*>()) {
     field->installEventFilter(this);
     // Pasting long texts again and again would otherwise grow the heap without bound.
@@ -239,6 +251,9 @@ bool TForm1::CalculatePageOf(const QWidget* control) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Such a key types nothing into an entry field or a unit box's text.
+    if (TypesWithAltOrMeta(*key) && (qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched)))
+      return true;
     const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (enter && watched->isWidgetType()) {

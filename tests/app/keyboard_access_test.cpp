@@ -44,6 +44,54 @@ class KeyboardAccessTest : public QObject {
     QCOMPARE(ui.Edit2->text(), QStringLiteral("117000"));
   }
 
+  // The window has no access keys: a letter held with Alt or the Windows key types nothing, in an
+  // entry field or a unit box's text; without them, and with AltGr (Ctrl+Alt on Windows), it does.
+  void altAndMetaLettersTypeNothing_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("types");
+    const int alt = Qt::AltModifier;
+    const int meta = Qt::MetaModifier;
+    QTest::newRow("Edit1 Alt") << "Edit1" << alt << false;
+    QTest::newRow("Edit1 Alt+Shift") << "Edit1" << int(alt | Qt::ShiftModifier) << false;
+    QTest::newRow("Edit1 Meta") << "Edit1" << meta << false;
+    QTest::newRow("Edit1 Meta+Ctrl+Alt") << "Edit1" << int(meta | alt | Qt::ControlModifier) << false;
+    QTest::newRow("Edit1 plain") << "Edit1" << int(Qt::NoModifier) << true;
+    QTest::newRow("Edit1 AltGr as Ctrl+Alt") << "Edit1" << int(alt | Qt::ControlModifier) << true;
+    QTest::newRow("Edit5 Alt") << "Edit5" << alt << false;
+    QTest::newRow("ComboBox1 Alt") << "ComboBox1" << alt << false;
+    QTest::newRow("ComboBox3 Meta") << "ComboBox3" << meta << false;
+    QTest::newRow("ComboBox3 plain") << "ComboBox3" << int(Qt::NoModifier) << true;
+  }
+  void altAndMetaLettersTypeNothing() {
+    QFETCH(QString, control);
+    QFETCH(int, modifiers);
+    QFETCH(bool, types);
+    auto* target = form_->findChild<QWidget*>(control);
+    QVERIFY(target);
+    for (int page = 0; page < 3; ++page) {
+      if (form_->formulaPages()[static_cast<std::size_t>(page)].sheet->isAncestorOf(target)) ShowPage(page);
+    }
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    auto* box = qobject_cast<QComboBox*>(target);
+    QLineEdit* field = box ? box->lineEdit() : qobject_cast<QLineEdit*>(target);
+    field->setText(QStringLiteral("12"));
+    field->end(false);
+    // As the keyboard delivers them: to the focused widget, each key with its letter as text.
+    for (const char letter : {'m', 'b', 'p', 'e'}) {
+      const QString text = QString(QLatin1Char(letter));
+      const auto key = static_cast<Qt::Key>(Qt::Key_A + (letter - 'a'));
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key,
+                          modifiers & Qt::ShiftModifier ? text.toUpper() : text, Qt::KeyboardModifiers(modifiers));
+    }
+    QCOMPARE(field->text(), types ? QStringLiteral("12mbpe") : QStringLiteral("12"));
+    if (control == QStringLiteral("Edit1") && !types) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QCOMPARE(form_->controls().Edit2->text(), QStringLiteral("120000"));
+    }
+  }
+
   void enterRunsThePageOfTheFocusedControl_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
