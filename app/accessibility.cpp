@@ -5,10 +5,12 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QVariant>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -60,13 +62,38 @@ class PanelAccessible : public QAccessibleWidget {
   }
 };
 
-// A combo box named by its accessible name, with its chosen item as its value. On Unix Qt names a
-// combo box after its current item and leaves the meaning to a label, which the unit boxes have
-// not; without an accessible name the item stays its name. Its children are Qt's: the list of
-// items and the text part.
-class ComboBoxAccessible : public QAccessibleWidget {
+// A combo box named by its accessible name, with its chosen item as its value, in the words the
+// item is spoken by (SpeakUnitsInWords) while the text is the item's. On Unix Qt names a combo box
+// after its current item and leaves the meaning to a label, which the unit boxes have not; without
+// an accessible name the value stays its name. Its children are Qt's: the list of items and the
+// text part. From Qt 6.8 on it also tells the chosen item's place among the items, which a screen
+// reader's where-am-I would otherwise take from the box's place among its siblings.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+using AttributesInterface = QAccessibleAttributesInterface;
+#else
+struct AttributesInterface {};  // none before Qt 6.8
+#endif
+
+class ComboBoxAccessible : public QAccessibleWidget, public AttributesInterface {
  public:
   explicit ComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::AttributesInterface) return static_cast<QAccessibleAttributesInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QList<QAccessible::Attribute> attributeKeys() const override { return {QAccessible::Attribute::Custom}; }
+  QVariant attributeValue(QAccessible::Attribute key) const override {
+    if (key != QAccessible::Attribute::Custom || !box()) return {};
+    QHash<QString, QString> attributes{{ QStringLiteral("valuetext"), Value() }};
+    if (const int index = box()->currentIndex(); index >= 0) {
+      attributes.insert(QStringLiteral("posinset"), QString::number(index + 1));
+      attributes.insert(QStringLiteral("setsize"), QString::number(box()->count()));
+    }
+    return QVariant::fromValue(attributes);
+  }
+#endif
 
   int childCount() const override { return !box() ? 0 : box()->isEditable() ? 2 : 1; }
   QAccessibleInterface* child(int index) const override {
@@ -91,8 +118,7 @@ class ComboBoxAccessible : public QAccessibleWidget {
 
   QString text(QAccessible::Text t) const override {
     if (!box()) return {};
-    if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
-      return box()->currentText();
+    if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty())) return Value();
     return QAccessibleWidget::text(t);
   }
   QAccessible::State state() const override {
@@ -117,6 +143,16 @@ class ComboBoxAccessible : public QAccessibleWidget {
 
  private:
   QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+
+  QString Value() const {
+    const int index = box()->currentIndex();
+    QString text = box()->currentText();
+    if (index >= 0 && text == box()->itemText(index)) {
+      QString spoken = box()->itemData(index, Qt::AccessibleTextRole).toString();
+      if (!spoken.isEmpty()) return spoken;
+    }
+    return text;
+  }
 };
 
 // A line edit with the text interface a screen reader reads it by. Qt's own answers every question
@@ -338,6 +374,15 @@ void Update(QAccessibleEvent* event) {
 void InstallAccessibleInterfaces() {
   QAccessible::installFactory(&Interface);
   QAccessible::installUpdateHandler(&Update);
+}
+
+QString UnitInWords(const QString& item) {
+  const qsizetype separator = item.lastIndexOf(QLatin1Char(';'));
+  return separator < 0 ? item : item.mid(separator + 1).trimmed();
+}
+
+void SpeakUnitsInWords(QComboBox& box) {
+  for (int i = 0; i < box.count(); ++i) box.setItemData(i, UnitInWords(box.itemText(i)), Qt::AccessibleTextRole);
 }
 
 QString ResultAnnouncement(const QWidget& result_field, const QString& value) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 namespace kolibra::app {
@@ -17,6 +18,13 @@ void InstallAccessibleInterfaces();
 // announcement event where Qt has one (6.8 and later), else as a notification that appears in
 // `source`'s window.
 void Announce(QWidget& source, const QString& message);
+
+// A unit box's item as a screen reader speaks it: the unit in words, without its symbol
+// ("[dm^2] ; Quadrat-Dezimeter" gives "Quadrat-Dezimeter"); a text without ";" is kept whole.
+QString UnitInWords(const QString& item);
+
+// Has each item of `box` spoken in those words; what the box shows stays as it is.
+void SpeakUnitsInWords(QComboBox& box);
 
 // The words a result is announced with: what it is (the field's accessible name) and its value.
 QString ResultAnnouncement(const QWidget& result_field, const QString& value);

@@ -67,6 +67,7 @@ TForm1::TForm1(QWidget* parent)
   ui_->setupUi(this);
   setWindowTitle(QString::fromUtf8(kolibra::app::kCaption));
   BindPages();
+  DescribeUnits();
   setFixedSize(kClientWidth, kClientHeight);
   CentreOnPrimaryScreen();
 
@@ -140,6 +141,48 @@ void TForm1::BindPages() {
   }
   if (!mismatches.isEmpty()) {
     qFatal("The window's layout differs from its page table: %s", qPrintable(mismatches.join(QStringLiteral("; "))));
+  }
+}
+
+namespace {
+
+// What an entry's description says of its unit until the box's choice takes its place.
+const QString kChosenUnit = QStringLiteral("der gewählten Einheit");
+
+// The unit a page counts an entry in by its box's selected index, in words: the item's, or the
+// page's base unit where no item is selected.
+QString UnitNow(const QComboBox& box, const kolibra::pages::UnitBox& row) {
+  const int index = box.currentIndex();
+  if (index >= 0) return box.itemData(index, Qt::AccessibleTextRole).toString();
+  for (const kolibra::pages::UnitItem& item : row.items) {
+    if (item.unit == row.base) return kolibra::app::UnitInWords(kolibra::pages::NameOf(item.text));
+  }
+  return kChosenUnit;
+}
+
+}  // namespace
+
+void TForm1::DescribeUnits() {
+  // A unit box sits before its entry in the Tab order on one page and after it on another: each
+  // entry's description names the unit the page counts it in now, so that a screen reader can
+  // tell it where the value is typed. The unit boxes are spoken by their units in words.
+  for (const FormulaPage& page : pages_) {
+    const kolibra::pages::PageControls& c = page.controls;
+    const std::pair<QLineEdit*, QComboBox*> entries[] = {{c.first, c.first_unit}, {c.second, c.second_unit}};
+    const kolibra::pages::UnitBox* rows[] = {c.row->first_unit, c.row->second_unit};
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+      QLineEdit* entry = entries[i].first;
+      QComboBox* box = entries[i].second;
+      if (!entry || !box || !rows[i]) continue;
+      kolibra::app::SpeakUnitsInWords(*box);
+      const QString pattern = entry->accessibleDescription();
+      const auto describe = [entry, box, row = rows[i], pattern] {
+        QString description = pattern;
+        entry->setAccessibleDescription(description.replace(kChosenUnit, UnitNow(*box, *row)));
+      };
+      describe();
+      connect(box, &QComboBox::currentIndexChanged, this, describe);
+    }
   }
 }
 

@@ -70,6 +70,8 @@ class TForm1 : public QWidget {
  private:
   // Finds each row's controls by the names of the page table, after checking the layout against it.
   void BindPages();
+  // Has each entry's description name the unit its box has chosen, and keeps it so.
+  void DescribeUnits();
   void CentreOnPrimaryScreen();
   // Moves the window back into its screen's available area when that changes (KeepOnScreen).
   void WatchScreen(QScreen* screen);

@@ -65,21 +65,26 @@ class AccessibleTreeTest : public QObject {
     QVERIFY(stack->indexOfChild(page) >= 0);
   }
 
-  void unitBoxesAreNamedByTheirUnitWithTheItemAsValue_data() {
+  // The unit in words, as the default punctuation level of a screen reader would otherwise read
+  // "[dm^2] ; Quadrat-Dezimeter" symbol by symbol; the box shows its item as it is.
+  void unitBoxesAreNamedByTheirUnitWithTheItemInWordsAsValue_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("items");
     QTest::newRow("ComboBox1") << "Einheit der Fläche"
-                               << "[dm^2] ; Quadrat-Dezimeter";
+                               << "Quadrat-Dezimeter"
+                               << QStringList{"Quadrat-Millimeter", "Quadrat-Dezimeter", "Quadrat-Meter"};
     QTest::newRow("ComboBox2") << "Einheit der Masse"
-                               << "[g] ; Gramm";
+                               << "Gramm" << QStringList{"Gramm", "Kilo-Gramm"};
     QTest::newRow("ComboBox3") << "Einheit der Geschwindigkeit"
-                               << "[km/h] ; Kilometer pro Stunde";
+                               << "Kilometer pro Stunde" << QStringList{"Meter pro Sekunde", "Kilometer pro Stunde"};
     QTest::newRow("ComboBox4") << "Einheit der Profiltiefe"
-                               << "[mm] ; Millimeter";
+                               << "Millimeter" << QStringList{"Millimeter", "Meter"};
   }
-  void unitBoxesAreNamedByTheirUnitWithTheItemAsValue() {
+  void unitBoxesAreNamedByTheirUnitWithTheItemInWordsAsValue() {
     QFETCH(QString, name);
     QFETCH(QString, value);
+    QFETCH(QStringList, items);
     auto* box = form_->findChild<QComboBox*>(QString::fromLatin1(QTest::currentDataTag()));
     QAccessibleInterface* access = Access(box);
     QCOMPARE(access->role(), QAccessible::ComboBox);
@@ -91,10 +96,29 @@ class AccessibleTreeTest : public QObject {
     QCOMPARE(access->child(0)->object(), box->view());
     QCOMPARE(access->child(1)->object(), box->lineEdit());
     QCOMPARE(access->indexOfChild(access->child(1)), 1);
+    QVERIFY(box->currentText().endsWith(value) && box->currentText() != value);
+    // The list's items in the same words.
+    QAccessibleInterface* list = access->child(0);
+    QStringList spoken;
+    for (int i = 0; i < list->childCount(); ++i) spoken << list->child(i)->text(QAccessible::Name);
+    QCOMPARE(spoken, items);
     // Another unit is the value at once; the name stays.
-    box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
-    QCOMPARE(access->text(QAccessible::Value), box->currentText());
+    const int other = box->currentIndex() == 0 ? 1 : 0;
+    box->setCurrentIndex(other);
+    QCOMPARE(access->text(QAccessible::Value), items.at(other));
     QCOMPARE(access->text(QAccessible::Name), name);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The value and the item's place among the items, for a screen reader's where-am-I.
+    QAccessibleAttributesInterface* attributes = access->attributesInterface();
+    QVERIFY(attributes);
+    const auto custom = attributes->attributeValue(QAccessible::Attribute::Custom).value<QHash<QString, QString>>();
+    QCOMPARE(custom.value("valuetext"), items.at(other));
+    QCOMPARE(custom.value("posinset"), QString::number(other + 1));
+    QCOMPARE(custom.value("setsize"), QString::number(items.size()));
+#endif
+    // Text typed into the box is its value as typed.
+    box->setEditText(QStringLiteral("[dm] ; Dezimeter"));
+    QCOMPARE(access->text(QAccessible::Value), QStringLiteral("[dm] ; Dezimeter"));
     // The press action opens and closes the list.
     QVERIFY(access->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     access->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -104,11 +128,76 @@ class AccessibleTreeTest : public QObject {
     QTRY_VERIFY(!box->view()->isVisible());
   }
 
-  // Buttons are spoken as they read; the three remarks by the names their labels give them.
+  // The unit box sits before its entry in the Tab order on one page and after it on another: each
+  // entry's description names the unit its page counts it in now, the page's base unit where no
+  // item is selected.
+  void eachEntryDescriptionNamesTheUnitChosenNow_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("at_start");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("area mm²") << "Edit3"
+                              << "ComboBox1"
+                              << "Eingabe: auftriebserzeugende Fläche in der Draufsicht, in Quadrat-Dezimeter" << 0
+                              << "Quadrat-Millimeter";
+    QTest::newRow("area m²") << "Edit3"
+                             << "ComboBox1"
+                             << "Eingabe: auftriebserzeugende Fläche in der Draufsicht, in Quadrat-Dezimeter" << 2
+                             << "Quadrat-Meter";
+    QTest::newRow("area none") << "Edit3"
+                               << "ComboBox1"
+                               << "Eingabe: auftriebserzeugende Fläche in der Draufsicht, in Quadrat-Dezimeter" << -1
+                               << "Quadrat-Dezimeter";
+    QTest::newRow("mass kg") << "Edit4"
+                             << "ComboBox2"
+                             << "Eingabe: Masse des Modells, in Gramm" << 1 << "Kilo-Gramm";
+    QTest::newRow("mass none") << "Edit4"
+                               << "ComboBox2"
+                               << "Eingabe: Masse des Modells, in Gramm" << -1 << "Gramm";
+    QTest::newRow("chord m") << "Edit6"
+                             << "ComboBox4"
+                             << "Eingabe: Tiefe des Flügelprofils, in Millimeter" << 1 << "Meter";
+    QTest::newRow("chord none") << "Edit6"
+                                << "ComboBox4"
+                                << "Eingabe: Tiefe des Flügelprofils, in Millimeter" << -1 << "Meter";
+    QTest::newRow("speed m/s") << "Edit7"
+                               << "ComboBox3"
+                               << "Eingabe: Fluggeschwindigkeit, in Kilometer pro Stunde" << 0 << "Meter pro Sekunde";
+    QTest::newRow("speed none") << "Edit7"
+                                << "ComboBox3"
+                                << "Eingabe: Fluggeschwindigkeit, in Kilometer pro Stunde" << -1 << "Meter pro Sekunde";
+  }
+  void eachEntryDescriptionNamesTheUnitChosenNow() {
+    QFETCH(QString, entry);
+    QFETCH(QString, box);
+    QFETCH(QString, at_start);
+    QFETCH(int, index);
+    QFETCH(QString, then);
+    QAccessibleInterface* access = Access(form_->findChild<QLineEdit*>(entry));
+    QCOMPARE(access->text(QAccessible::Description), at_start);
+    auto* unit = form_->findChild<QComboBox*>(box);
+    unit->setCurrentIndex(index);
+    const QString described = access->text(QAccessible::Description);
+    QCOMPARE(described, at_start.left(at_start.lastIndexOf(QStringLiteral(", in "))) + QStringLiteral(", in ") + then);
+    // Back to an item: its unit again.
+    unit->setCurrentIndex(0);
+    QVERIFY(access->text(QAccessible::Description)
+                .endsWith(QStringLiteral(", in ") + unit->itemData(0, Qt::AccessibleTextRole).toString()));
+  }
+
+  // Buttons and labels are spoken in words where they show symbols ("Min_Re", "[%]"), which the
+  // default punctuation level reads out; the three remarks by the names their labels give them.
   void buttonsAndRemarksAreNamedApart() {
-    for (const TForm1::FormulaPage& page : form_->formulaPages()) {
-      QCOMPARE(Access(page.button)->text(QAccessible::Name), page.button->text().remove(QLatin1Char('&')));
-    }
+    const auto& ui = form_->controls();
+    const std::pair<QWidget*, QString> spoken[] = {
+        {ui.Button1, "Minimal-Re-Zahl berechnen"}, {ui.Button2, "Profildicke in Prozent berechnen"},
+        {ui.Button3, "Re-Zahl berechnen"},         {ui.Label1, "Profildicke in Prozent"},
+        {ui.Label7, "Profildicke in Prozent"},
+    };
+    for (const auto& [control, name] : spoken) QCOMPARE(Access(control)->text(QAccessible::Name), name);
+    QCOMPARE(ui.Button1->text(), QStringLiteral("Min_Re berechnen"));
+    QCOMPARE(ui.Label1->text(), QStringLiteral("Profildicke in [%]"));
     QStringList remarks;
     for (QPlainTextEdit* memo : form_->findChildren<QPlainTextEdit*>()) {
       const auto labels = Access(memo)->relations(QAccessible::Label);
