@@ -14,23 +14,30 @@ from atspi_checks import check, failures, text_of, wait_for, walk
 DECIMAL = os.environ.get("KOLIBRA_DECIMAL", ",")
 REJECTION = "Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen "
 
-# Entry and result fields: accessible name, the text of the label that labels it.
+# The fields by the name of the label that labels them, and whether they take an entry or show a
+# result (their description's first word): the two labels that show "[%]" are both named in words.
+THICKNESS = ("Profildicke in Prozent", "Eingabe")
+MIN_RE = ("Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !", "Ergebnis")
+AREA = ("Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)", "Eingabe")
+THICKNESS_RESULT = ("Profildicke in Prozent", "Ergebnis")
+CHORD = ("Profiltiefe", "Eingabe")
+# Entry and result fields: accessible name, and the field by its label.
 FIELDS = [
-    ("Profildicke in Prozent", "Profildicke in [%]"),
-    ("Minimal-Re-Zahl", "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !"),
-    ("Flächeninhalt", "Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)"),
-    ("Modell-Masse", "Modell-Masse "),
-    ("Profildicke in Prozent", "Profildicke [%]"),
-    ("Profiltiefe", "Profiltiefe"),
-    ("Geschwindigkeit", "Geschwindigkeit"),
-    ("Re-Zahl", "Re-Zahl"),
+    ("Profildicke in Prozent", THICKNESS),
+    ("Minimal-Re-Zahl", MIN_RE),
+    ("Flächeninhalt", AREA),
+    ("Modell-Masse", ("Modell-Masse ", "Eingabe")),
+    ("Profildicke in Prozent", THICKNESS_RESULT),
+    ("Profiltiefe", CHORD),
+    ("Geschwindigkeit", ("Geschwindigkeit", "Eingabe")),
+    ("Re-Zahl", ("Re-Zahl", "Ergebnis")),
 ]
-# Each page's button (named as it reads), the label of the result field it writes, and the start
-# result.
+RE_RESULT = FIELDS[-1][1]
+# Each page's button (named in words), the result field it writes, and the start result.
 BUTTONS = [
-    ("Min_Re berechnen", "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !", "100000"),
-    ("Profildicke [%] berechnen", "Profildicke [%]", "10" + DECIMAL + "55"),
-    ("Re-Zahl berechnen", "Re-Zahl", "  291375"),
+    ("Minimal-Re-Zahl berechnen", MIN_RE, "100000"),
+    ("Profildicke in Prozent berechnen", THICKNESS_RESULT, "10" + DECIMAL + "55"),
+    ("Re-Zahl berechnen", RE_RESULT, "  291375"),
 ]
 SCROLL_BUTTONS = {"Nach links scrollen", "Nach rechts scrollen"}
 # The pages, named by their tabs, and the unit boxes by their units.
@@ -38,15 +45,12 @@ PAGES = {"Empirische Formeln", "Minimal-ReZahl", "Flächenbelastung und Profildi
 UNIT_BOXES = {"Einheit der Fläche", "Einheit der Masse", "Einheit der Geschwindigkeit", "Einheit der Profiltiefe"}
 # What the result fields announce after each button's press: what the result is, and its value.
 ANNOUNCED = {
-    "Min_Re berechnen": "Minimal-Re-Zahl: 100000",
-    "Profildicke [%] berechnen": "Profildicke in Prozent: 10" + DECIMAL + "55",
+    "Minimal-Re-Zahl berechnen": "Minimal-Re-Zahl: 100000",
+    "Profildicke in Prozent berechnen": "Profildicke in Prozent: 10" + DECIMAL + "55",
     "Re-Zahl berechnen": "Re-Zahl: 291375",
 }
 # Entry fields typed into from the X keyboard, by their labels, and the label of their page's result.
-TYPED_PAGES = [
-    ("Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)", "Profildicke [%]"),
-    ("Profildicke in [%]", "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !"),
-]
+TYPED_PAGES = [(AREA, THICKNESS_RESULT), (THICKNESS, MIN_RE)]
 # From "Minimal-ReZahl" on: the page keys, the number typed, the result field and what it shows.
 TYPED_STEPS = [
     (["ctrl+Tab"], "77", TYPED_PAGES[0][1], " 8" + DECIMAL + "92"),
@@ -55,12 +59,12 @@ TYPED_STEPS = [
 # Page keys from the X keyboard (xdotool), from "Minimal-ReZahl" on, and the first entry field of
 # the page each one must show, focused, by its label.
 PAGE_KEYS = [
-    ("ctrl+Tab", "Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)"),
-    ("ctrl+Next", "Profiltiefe"),
-    ("ctrl+Tab", "Profildicke in [%]"),
-    ("ctrl+shift+Tab", "Profiltiefe"),
-    ("ctrl+Prior", "Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)"),
-    ("ctrl+shift+Tab", "Profildicke in [%]"),
+    ("ctrl+Tab", AREA),
+    ("ctrl+Next", CHORD),
+    ("ctrl+Tab", THICKNESS),
+    ("ctrl+shift+Tab", CHORD),
+    ("ctrl+Prior", AREA),
+    ("ctrl+shift+Tab", THICKNESS),
 ]
 
 
@@ -114,6 +118,13 @@ def whole_runs(node):
     return wrong
 
 
+def label_of(node):
+    """The field's label's name, and the first word of its description."""
+    if node is None:
+        return None
+    return next((t.name for t in labelled_by(node)), None), node.description.split(":")[0]
+
+
 def main():
     app = wait_for(lambda: find_application("Kolibra"), 20)
     if not check(app is not None, 'an application named "Kolibra" is on the bus'):
@@ -132,9 +143,14 @@ def main():
     # Entry and result fields: named, and labelled by their label.
     field_of_label = {}
     for name, label in FIELDS:
-        matches = [n for n in texts if n.name == name and any(t.name == label for t in labelled_by(n))]
+        matches = [n for n in texts if n.name == name and label_of(n) == label]
         if check(len(matches) == 1, 'field "%s" labelled by "%s"' % (name, label)):
             field_of_label[label] = matches[0]
+    # An entry's description names the unit its box has chosen.
+    for label, unit in [(AREA, "Quadrat-Dezimeter"), (CHORD, "Millimeter")]:
+        field = field_of_label.get(label)
+        said = field.description if field is not None else None
+        check(said is not None and said.endswith(", in " + unit), "%r is described in %s: %r" % (label[0], unit, said))
     unnamed = [n for n in texts if not n.name and n.parent.getRole() != pyatspi.ROLE_COMBO_BOX]
     check(not unnamed, "every text field has a name (%d without)" % len(unnamed))
 
@@ -160,14 +176,12 @@ def main():
     def focused_entry():
         focused = [n for n in walk(window) if n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)]
         return focused[0] if len(focused) == 1 and focused[0].getState().contains(pyatspi.STATE_SHOWING) else None
-    def label_of(node):
-        return next((t.name for t in labelled_by(node)), None) if node is not None else None
 
     # Typed on the X keyboard as a person types, before any box has been open: the window has the
     # keyboard from the start, without a window manager too; then a page key, a number into the
     # page's first entry field, Enter, and the page's result.
     first = wait_for(lambda: label_of(focused_entry()), 5)
-    check(first == "Profildicke in [%]", "at start the field labelled %r has the focus (focused: %r)" % ("Profildicke in [%]", first))
+    check(first == THICKNESS, "at start the field labelled %r has the focus (focused: %r)" % (THICKNESS, first))
     typed = {label: text_of(field_of_label[label]) for label, _ in TYPED_PAGES if label in field_of_label}
     for keys, text, label, expected in TYPED_STEPS:
         for key in keys:
@@ -199,8 +213,8 @@ def main():
         check(shown == expected, 'after the press "%s" reads %r (expected %r)' % (field.name, text_of(field), expected))
 
     # A rejected entry: the box reaches the client as an alert that carries the message.
-    entry = field_of_label.get("Profildicke in [%]")
-    button = next((n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Min_Re berechnen"), None)
+    entry = field_of_label.get(THICKNESS)
+    button = next((n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Minimal-Re-Zahl berechnen"), None)
     if entry is not None and button is not None:
         entry.queryEditableText().setTextContents("abc")
         check(text_of(entry) == "abc", 'the entry field takes "abc" through the editable text interface')
