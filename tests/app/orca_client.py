@@ -18,8 +18,28 @@ CAPTION = r"Kolibra , V1\.0"
 NOISE = r"layered pane|Schichtleiste|Ebenenbereich"
 # An utterance's end: its closing quote, then the voice settings Orca appends ({'established': ...}).
 CLOSED = re.compile(r"'\s*(\{'established'.*\})?\s*$")
-# The first entry field: Orca 43 speaks it by its label, Orca 48 by its accessible name.
-ENTRY = r"Profildicke in (\[%\]|Prozent)"
+# The first entry field, by its label (Orca 43) or its accessible name (Orca 48): words both.
+ENTRY = r"Profildicke in Prozent"
+# Symbols that the default punctuation level speaks as words of their own ("Eckige Klammer auf
+# dm Dach 2 Eckige Klammer zu Semikolon"), wherever they reach the voice in a name or a value.
+SYMBOLS = r"\[|\]|\^|_|;|/|Eckige Klammer|Dach|Unterstrich|Semikolon|Schrägstrich"
+
+def orca_version():
+    """Orca's major version, 0 where it cannot be read."""
+    try:
+        said = subprocess.run(["orca", "--version"], capture_output=True, text=True, timeout=30).stdout
+    except (OSError, subprocess.SubprocessError):
+        return 0
+    found = re.search(r"(\d+)\.\d+", said)
+    return int(found.group(1)) if found else 0
+
+
+ORCA = orca_version()
+# A unit box's unit in words. Orca 43 reads an editable combo box's value from its text part, which
+# shows the item as it is ("[dm^2] ; Quadrat-Dezimeter"), and tells no place among the items for
+# it; Orca 48 reads the value and the place the box gives.
+BOX_SYMBOLS = [SYMBOLS] if ORCA >= 48 else []
+BOX_PLACE = [r"2 von 3"] if ORCA >= 48 else []
 SILENCE = 0.8  # seconds without a new utterance that end a step; a cut value follows within 0.1 s
 
 
@@ -101,11 +121,11 @@ def click_tab(caption):
 STEPS = [
     ("start: the window, both pages, the field and its value", None,
      [CAPTION, r"Empirische Formeln", r"Minimal-ReZahl", ENTRY, r"\b10\b"],
-     [NOISE, r"\b1 ausgewählt", r"(?ms)^10\b.*^10\b"]),
+     [NOISE, r"\b1 ausgewählt", r"(?ms)^10\b.*^10\b", r"\[%\]"]),
     ("typing 11,7", keys("type:11,7"), [], []),
     ("Return on Minimal-ReZahl: the result announced", keys("Return"),
      [r"Minimal-Re-Zahl: 117000"], []),
-    ("Tab to the button: its caption", keys("Tab"), [r"Min_Re berechnen"], []),
+    ("Tab to the button: its caption in words", keys("Tab"), [r"Minimal-Re-Zahl berechnen"], [SYMBOLS]),
     ("Tab to the result: the value whole, once", keys("Tab"),
      [r"Minmal ReZahl", r"\b117000\b"], [r"\b11700\b", r"(?s)117000.*117000"]),
     ("back to the entry, typing 12 and Tab to the button", keys("shift+Tab", "shift+Tab", "type:12", "Tab"), [], []),
@@ -114,18 +134,28 @@ STEPS = [
      [r"Flächenbelastung und Profildicke", r"Flächeninhalt", r"\b55\b"], [NOISE, r"\b5 ausgewählt"]),
     ("Return on Flächenbelastung: the result announced", keys("Return"),
      [r"Profildicke in Prozent: 10,55"], []),
-    ("Shift+Tab to the area's unit box: its name, then its unit", keys("shift+Tab"),
-     [r"Einheit der Fläche", r"Quadrat-Dezimeter"], [r"^\[dm\^2\] ; Quadrat-Dezimeter \w"]),
+    ("Shift+Tab to the area's unit box: its name, then its unit in words", keys("shift+Tab"),
+     [r"Einheit der Fläche", r"Quadrat-Dezimeter"], BOX_SYMBOLS),
+    ("Where am I on the area's unit box: its name, its unit, the unit's place among three", keys("KP_Enter"),
+     [r"Einheit der Fläche", r"Quadrat-Dezimeter"] + BOX_PLACE, [r"1 von 2"] + BOX_SYMBOLS),
+    ("Down, Tab to the area: its description names the unit now chosen", keys("Down", "Tab"),
+     [r"Flächeninhalt", r"\b55\b", r"in Quadrat-Meter\b"], [r"gewählten Einheit", SYMBOLS]),
+    ("Shift+Tab back to the box, Up: the unit before", keys("shift+Tab", "Up"),
+     [r"Quadrat-Dezimeter"], BOX_SYMBOLS),
     ("Tab over both entries to the mass's unit box", keys("Tab", "Tab", "Tab"),
-     [r"Einheit der Masse", r"Gramm"], []),
-    ("Tab to the button: its caption", keys("Tab"), [r"Profildicke \[%\] berechnen"], [r"in Prozent berechnen"]),
+     [r"Einheit der Masse", r"Gramm"], BOX_SYMBOLS),
+    ("Down, Shift+Tab to the mass: its description names the unit now chosen", keys("Down", "shift+Tab"),
+     [r"Modell-Masse", r"\b2000\b", r"in Kilo-Gramm\b"], [r"gewählten Einheit", SYMBOLS]),
+    ("Tab back to the box, Up: the unit before", keys("Tab", "Up"), [r"\bGramm\b"], BOX_SYMBOLS),
+    ("Tab to the button: its caption in words", keys("Tab"), [r"Profildicke in Prozent berechnen"], [SYMBOLS]),
     ("Space on Button2: the result announced", keys("space"), [r"Profildicke in Prozent: 10,55"], []),
     ("Tab to the result: the value whole", keys("Tab"), [r"\b10,55\b"], [r"\b10,5\b"]),
     ("Ctrl+PgDn: both pages' names, the field, its value whole", keys("ctrl+Next"),
      [r"Fundierte Formeln", r"Re-Zahl berechnen", r"Profiltiefe", r"\b300\b"], [NOISE, r"\b30 ausgewählt"]),
     ("Return on Re-Zahl berechnen: the result announced", keys("Return"), [r"Re-Zahl: 291375"], []),
-    ("Tab to the speed's unit box", keys("Tab", "Tab"), [r"Einheit der Geschwindigkeit", r"Kilometer pro Stunde"], []),
-    ("Tab to the chord's unit box", keys("Tab"), [r"Einheit der Profiltiefe", r"Millimeter"], []),
+    ("Tab to the speed's unit box", keys("Tab", "Tab"), [r"Einheit der Geschwindigkeit", r"Kilometer pro Stunde"],
+     BOX_SYMBOLS),
+    ("Tab to the chord's unit box", keys("Tab"), [r"Einheit der Profiltiefe", r"Millimeter"], BOX_SYMBOLS),
     ("Tab to the button, Space: the result announced", keys("Tab", "space"), [r"Re-Zahl: 291375"], []),
     ("Tab to the result: the value whole", keys("Tab"), [r"\b291375\b"], [r"\b29137\b"]),
     ("Ctrl+PgUp: both pages' names", keys("ctrl+Prior"),
@@ -139,6 +169,9 @@ STEPS = [
      [r"Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen"], [r"Minimal-Re-Zahl:"]),
     ("OK closes the box: the field, its text once", keys("Return"),
      [ENTRY, r"\babc\b"], [r"(?ms)^abc\b.*^abc\b"]),
+    ("12, Alt+M, Alt+B, Alt+P, Alt+E and Return: no letter typed, the result announced",
+     keys("type:12", "alt+m", "alt+b", "alt+p", "alt+e", "Return"),
+     [r"Minimal-Re-Zahl: 120000"], [r"Fehlerhafte Eingabe"]),
     ("Ctrl+Tab, area 0 and Return: the error dialog, no result", keys("ctrl+Tab", "type:0", "Return"),
      [r"Press OK to ignore", r"OK"], [r"Profildicke in Prozent:"]),
     ("OK closes the dialog: the field, its value once", keys("Return"),
