@@ -58,9 +58,11 @@ if not check(window is not None, "its window is in the tree"):
 check(wait_for(lambda: window.getState().contains(pyatspi.STATE_SHOWING), 10), "the window is showing")
 
 
-def field(label):
+def field(label, kind="Eingabe"):
+    """The field labelled by label whose description begins with kind ("Eingabe" or "Ergebnis"):
+    the two fields of "Profildicke in Prozent" share their label's name."""
     for node in walk(window):
-        if node.getRole() == pyatspi.ROLE_TEXT:
+        if node.getRole() == pyatspi.ROLE_TEXT and node.description.split(":")[0] == kind:
             for relation in node.getRelationSet():
                 if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and any(
                         relation.getTarget(i).name == label for i in range(relation.getNTargets())):
@@ -108,11 +110,11 @@ def enter_and_run(entries, run_button):
 
 # The three pages, from their first field: results as the page shows them.
 PAGES = [
-    (None, [("Profildicke in [%]", "11,7")], "Min_Re berechnen",
+    (None, [("Profildicke in Prozent", "11,7")], "Minimal-Re-Zahl berechnen",
      "Minmal ReZahl , ganz grob als ersten Hinweis zur Verwendbarkeit !", "117000"),
     ("Flächenbelastung und Profildicke", [("Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)", "40"),
                                           ("Modell-Masse ", "2000")],
-     "Profildicke [%] berechnen", "Profildicke [%]", "12.37"),
+     "Profildicke in Prozent berechnen", "Profildicke in Prozent", "12.37"),
     ("Re-Zahl berechnen", [("Profiltiefe", "200"), ("Geschwindigkeit", "15")], "Re-Zahl berechnen", "Re-Zahl", "   58275"),
 ]
 for page, entries, run_button, result_label, expected in PAGES:
@@ -128,7 +130,7 @@ for page, entries, run_button, result_label, expected in PAGES:
                     inner.queryAction().doAction(0)
         time.sleep(0.3)
     enter_and_run(entries, run_button)
-    result = field(result_label)
+    result = field(result_label, "Ergebnis")
     shown = wait_for(lambda: text_of(result).startswith(expected), 5) and text_of(result)
     check(bool(shown), '%s: %s reads %r (expected %r...)' % (run_button, result_label, text_of(result), expected))
 
@@ -199,7 +201,7 @@ else:
     tab("Empirische Formeln").queryAction().doAction(0)
     tab("Minimal-ReZahl").queryAction().doAction(0)
 time.sleep(0.3)
-enter_and_run([("Profildicke in [%]", "abc")], "Min_Re berechnen")
+enter_and_run([("Profildicke in Prozent", "abc")], "Minimal-Re-Zahl berechnen")
 found = measure_box("the rejection box")
 if found is not None:
     says = [n.name for n in walk(found)] + [found.description]
@@ -213,13 +215,13 @@ else:
     tab("Flächenbelastung und Profildicke").queryAction().doAction(0)
 time.sleep(0.3)
 area = [("Flächeninhalt (Auftriebserzeugende Fläche in der Draufsicht)", "0")]
-enter_and_run(area, "Profildicke [%] berechnen")
+enter_and_run(area, "Profildicke in Prozent berechnen")
 found = measure_box("the error dialog")
 if found is not None:
     close_with_ok(found, "the error dialog")
     check(application() is not None, "OK keeps the program running")
 # Again, and Cancel: the caller sees the exit status.
-enter_and_run(area, "Profildicke [%] berechnen")
+enter_and_run(area, "Profildicke in Prozent berechnen")
 found = wait_for(box, 10)
 if check(found is not None, "the error dialog appears again"):
     if ROUTE == "x11":
