@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <utility>
@@ -91,15 +92,39 @@ std::optional<double> ReadEntry(QLineEdit& field, const entry::RegionalSettings&
 
 void BoundUndoHistory(QLineEdit& field) { new UndoBudget(field); }  // owned by the field
 
+namespace {
+
+constexpr const char* kRejectionBoxName = "RejectionMessage";
+
+QMessageBox* NewRejectionBox(QWidget* window) {
+  auto* box = new QMessageBox(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                              QString::fromUtf8(kRejectionMessage), QMessageBox::NoButton, window);
+  box->setObjectName(QLatin1String(kRejectionBoxName));
+  box->setTextFormat(Qt::PlainText);
+  QPushButton* ok = box->addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+  box->setDefaultButton(ok);
+  box->setEscapeButton(ok);
+  return box;
+}
+
+}  // namespace
+
 void RejectEntry(QLineEdit& field) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), QString::fromUtf8(kRejectionMessage),
-                  QMessageBox::NoButton, field.window());
-  box.setObjectName(QStringLiteral("RejectionMessage"));
-  box.setTextFormat(Qt::PlainText);
-  QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
-  box.exec();
+  // One box per window, shown again for each rejection. A new box for each would be a new palette
+  // each time, under which the style caches its drawings of the box's button anew: the toolkit's
+  // pixmap cache then filled up to its limit (10 MiB) and its list of keys went on growing by half
+  // a kilobyte a box, for as long as the program ran.
+  QWidget* window = field.window();
+  QPointer<QMessageBox> box =
+      window->findChild<QMessageBox*>(QLatin1String(kRejectionBoxName), Qt::FindDirectChildrenOnly);
+  // A rejection while the box is open (a screen reader may press a button behind it) gets a box
+  // of its own, which goes when answered.
+  const bool kept = !box || !box->isVisible();
+  if (!kept) box = nullptr;
+  if (!box) box = NewRejectionBox(window);
+  box->setDefaultButton(qobject_cast<QPushButton*>(box->buttons().value(0)));
+  box->exec();
+  if (box && !kept) delete box.data();
   // The main window gets the keyboard back from the closed box before the field takes the focus.
   field.window()->activateWindow();
   FocusWithTextSelected(field, Qt::OtherFocusReason);
