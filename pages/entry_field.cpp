@@ -96,9 +96,17 @@ namespace {
 
 constexpr const char* kRejectionBoxName = "RejectionMessage";
 
-QMessageBox* NewRejectionBox(QWidget* window) {
-  auto* box = new QMessageBox(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-                              QString::fromUtf8(kRejectionMessage), QMessageBox::NoButton, window);
+// The rejection box, kept between rejections without its window-system window: a closed box is
+// gone for a screen reader too, which lists every window the program has, shown or not.
+class RejectionBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  void ReleaseWindow() { destroy(); }
+};
+
+RejectionBox* NewRejectionBox(QWidget* window) {
+  auto* box = new RejectionBox(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                               QString::fromUtf8(kRejectionMessage), QMessageBox::NoButton, window);
   box->setObjectName(QLatin1String(kRejectionBoxName));
   box->setTextFormat(Qt::PlainText);
   QPushButton* ok = box->addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
@@ -110,13 +118,13 @@ QMessageBox* NewRejectionBox(QWidget* window) {
 }  // namespace
 
 void RejectEntry(QLineEdit& field) {
-  // One box per window, shown again for each rejection. A new box for each would be a new palette
-  // each time, under which the style caches its drawings of the box's button anew: the toolkit's
-  // pixmap cache then filled up to its limit (10 MiB) and its list of keys went on growing by half
-  // a kilobyte a box, for as long as the program ran.
+  // One box per window, shown again for each rejection. A new box would have a new palette each
+  // time, under which the style caches its drawings of the box's button anew: the toolkit's pixmap
+  // cache filled up to its limit (10 MiB), and its list of keys went on growing by half a kilobyte
+  // a box for as long as the program ran.
   QWidget* window = field.window();
-  QPointer<QMessageBox> box =
-      window->findChild<QMessageBox*>(QLatin1String(kRejectionBoxName), Qt::FindDirectChildrenOnly);
+  QPointer<RejectionBox> box = static_cast<RejectionBox*>(
+      window->findChild<QMessageBox*>(QLatin1String(kRejectionBoxName), Qt::FindDirectChildrenOnly));
   // A rejection while the box is open (a screen reader may press a button behind it) gets a box
   // of its own, which goes when answered.
   const bool kept = !box || !box->isVisible();
@@ -125,6 +133,7 @@ void RejectEntry(QLineEdit& field) {
   box->setDefaultButton(qobject_cast<QPushButton*>(box->buttons().value(0)));
   box->exec();
   if (box && !kept) delete box.data();
+  if (box) box->ReleaseWindow();
   // The main window gets the keyboard back from the closed box before the field takes the focus.
   field.window()->activateWindow();
   FocusWithTextSelected(field, Qt::OtherFocusReason);

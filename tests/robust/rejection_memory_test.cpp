@@ -99,9 +99,8 @@ class RejectionMemoryTest : public QObject {
       qInfo("boxes %d to %d: %+.1f bytes per box", shown - kBlock + 1, shown, double(after - before) / kBlock);
       before = after;
     }
-    // What stays is the toolkit's: about 150 bytes a box of its bookkeeping for window
-    // activations. A box that stayed behind, or the style's drawings of each new box, weigh
-    // several kilobytes.
+    // Nothing measurable stays (a few bytes a box, up and down with the allocator's bookkeeping);
+    // a box that stayed behind weighs about 150 KB, the style's drawings of each new box 8 KB.
     const double per_box = double(before - start) / (4 * kBlock);
     QVERIFY2(per_box < 1024, qPrintable(QStringLiteral("%1 bytes per box over %2 boxes").arg(per_box).arg(4 * kBlock)));
   }
