@@ -100,20 +100,23 @@ constexpr const char* kRejectionBoxName = "RejectionMessage";
 // gone for a screen reader too, which lists every window the program has, shown or not.
 class RejectionBox : public QMessageBox {
  public:
-  using QMessageBox::QMessageBox;
+  explicit RejectionBox(QWidget* window)
+      : QMessageBox(QMessageBox::NoIcon, QCoreApplication::applicationName(), QString::fromUtf8(kRejectionMessage),
+                    QMessageBox::NoButton, window) {
+    setObjectName(QLatin1String(kRejectionBoxName));
+    setTextFormat(Qt::PlainText);
+    ok_ = addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+    setEscapeButton(ok_);
+  }
+  void Show() {
+    setDefaultButton(ok_);
+    exec();
+  }
   void ReleaseWindow() { destroy(); }
-};
 
-RejectionBox* NewRejectionBox(QWidget* window) {
-  auto* box = new RejectionBox(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-                               QString::fromUtf8(kRejectionMessage), QMessageBox::NoButton, window);
-  box->setObjectName(QLatin1String(kRejectionBoxName));
-  box->setTextFormat(Qt::PlainText);
-  QPushButton* ok = box->addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
-  box->setDefaultButton(ok);
-  box->setEscapeButton(ok);
-  return box;
-}
+ private:
+  QPushButton* ok_;
+};
 
 }  // namespace
 
@@ -123,17 +126,16 @@ void RejectEntry(QLineEdit& field) {
   // cache filled up to its limit (10 MiB), and its list of keys went on growing by half a kilobyte
   // a box for as long as the program ran.
   QWidget* window = field.window();
-  QPointer<RejectionBox> box = static_cast<RejectionBox*>(
-      window->findChild<QMessageBox*>(QLatin1String(kRejectionBoxName), Qt::FindDirectChildrenOnly));
-  // A rejection while the box is open (a screen reader may press a button behind it) gets a box
-  // of its own, which goes when answered.
-  const bool kept = !box || !box->isVisible();
-  if (!kept) box = nullptr;
-  if (!box) box = NewRejectionBox(window);
-  box->setDefaultButton(qobject_cast<QPushButton*>(box->buttons().value(0)));
-  box->exec();
-  if (box && !kept) delete box.data();
-  if (box) box->ReleaseWindow();
+  auto* found = window->findChild<QMessageBox*>(QLatin1String(kRejectionBoxName), Qt::FindDirectChildrenOnly);
+  QPointer<RejectionBox> kept = found ? static_cast<RejectionBox*>(found) : new RejectionBox(window);
+  if (kept->isVisible()) {
+    // A rejection while the box is open (a screen reader may press a button behind it) gets a box
+    // of its own, which goes when answered.
+    RejectionBox(window).Show();
+  } else {
+    kept->Show();
+    if (kept) kept->ReleaseWindow();
+  }
   // The main window gets the keyboard back from the closed box before the field takes the focus.
   field.window()->activateWindow();
   FocusWithTextSelected(field, Qt::OtherFocusReason);
