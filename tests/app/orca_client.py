@@ -118,6 +118,10 @@ STEPS = [
      [r"Einheit der Fläche", r"Quadrat-Dezimeter"], [r"^\[dm\^2\] ; Quadrat-Dezimeter \w"]),
     ("Tab over both entries to the mass's unit box", keys("Tab", "Tab", "Tab"),
      [r"Einheit der Masse", r"Gramm"], []),
+    # A unit typed over the chosen one is what the box is worth (the page counts "k" in grams, as
+    # the box chose nothing), and Orca's where-am-I reads the box as it shows, not the unit before.
+    ("typing k over the mass's unit", keys("ctrl+a", "type:k"), [r"\bk\b"], []),
+    ("where am I (KP_Enter): the box as it shows", keys("KP_Enter"), [r"\bk\b"], [r"Gramm"]),
     ("Tab to the button: its caption", keys("Tab"), [r"Profildicke \[%\] berechnen"], [r"in Prozent berechnen"]),
     ("Space on Button2: the result announced", keys("space"), [r"Profildicke in Prozent: 10,55"], []),
     ("Tab to the result: the value whole", keys("Tab"), [r"\b10,55\b"], [r"\b10,5\b"]),
