@@ -25,6 +25,7 @@
 #include "desktop/system_settings.h"
 #include "desktop/window_frame.h"
 #include "pages/entry_field.h"
+#include "pages/unit_box.h"
 #include "ui_tform1.h"
 
 namespace {
@@ -79,7 +80,11 @@ TForm1::TForm1(QWidget* parent)
     // Pasting long texts again and again would otherwise grow the heap without bound.
     kolibra::pages::BoundUndoHistory(*field);
   }
-  for (QComboBox* box : findChildren<QComboBox*>()) box->installEventFilter(this);
+  for (QComboBox* box : findChildren<QComboBox*>()) {
+    box->installEventFilter(this);
+    // The handlers read a unit box's index: it follows the text the box shows, typed or chosen.
+    kolibra::pages::KeepIndexWithText(*box);
+  }
   for (const FormulaPage& page : pages_) page.button->installEventFilter(this);
 
   using kolibra::app::Guarded;

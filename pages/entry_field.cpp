@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <utility>
@@ -91,15 +92,50 @@ std::optional<double> ReadEntry(QLineEdit& field, const entry::RegionalSettings&
 
 void BoundUndoHistory(QLineEdit& field) { new UndoBudget(field); }  // owned by the field
 
+namespace {
+
+constexpr const char* kRejectionBoxName = "RejectionMessage";
+
+// The rejection box, kept between rejections without its window-system window: a closed box is
+// gone for a screen reader too, which lists every window the program has, shown or not.
+class RejectionBox : public QMessageBox {
+ public:
+  explicit RejectionBox(QWidget* window)
+      : QMessageBox(QMessageBox::NoIcon, QCoreApplication::applicationName(), QString::fromUtf8(kRejectionMessage),
+                    QMessageBox::NoButton, window) {
+    setObjectName(QLatin1String(kRejectionBoxName));
+    setTextFormat(Qt::PlainText);
+    ok_ = addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+    setEscapeButton(ok_);
+  }
+  void Show() {
+    setDefaultButton(ok_);
+    exec();
+  }
+  void ReleaseWindow() { destroy(); }
+
+ private:
+  QPushButton* ok_;
+};
+
+}  // namespace
+
 void RejectEntry(QLineEdit& field) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), QString::fromUtf8(kRejectionMessage),
-                  QMessageBox::NoButton, field.window());
-  box.setObjectName(QStringLiteral("RejectionMessage"));
-  box.setTextFormat(Qt::PlainText);
-  QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
-  box.exec();
+  // One box per window, shown again for each rejection. A new box would have a new palette each
+  // time, under which the style caches its drawings of the box's button anew: the toolkit's pixmap
+  // cache filled up to its limit (10 MiB), and its list of keys went on growing by half a kilobyte
+  // a box for as long as the program ran.
+  QWidget* window = field.window();
+  auto* found = window->findChild<QMessageBox*>(QLatin1String(kRejectionBoxName), Qt::FindDirectChildrenOnly);
+  QPointer<RejectionBox> kept = found ? static_cast<RejectionBox*>(found) : new RejectionBox(window);
+  if (kept->isVisible()) {
+    // A rejection while the box is open (a screen reader may press a button behind it) gets a box
+    // of its own, which goes when answered.
+    RejectionBox(window).Show();
+  } else {
+    kept->Show();
+    if (kept) kept->ReleaseWindow();
+  }
   // The main window gets the keyboard back from the closed box before the field takes the focus.
   field.window()->activateWindow();
   FocusWithTextSelected(field, Qt::OtherFocusReason);

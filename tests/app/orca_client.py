@@ -147,6 +147,10 @@ STEPS = [
     ("Down, Shift+Tab to the mass: its description names the unit now chosen", keys("Down", "shift+Tab"),
      [r"Modell-Masse", r"\b2000\b", r"in Kilo-Gramm\b"], [r"gewählten Einheit", SYMBOLS]),
     ("Tab back to the box, Up: the unit before", keys("Tab", "Up"), [r"\bGramm\b"], BOX_SYMBOLS),
+    # A unit typed over the chosen one is what the box is worth (the page counts "k" in grams, as
+    # the box chose nothing), and Orca's where-am-I reads the box as it shows, not the unit before.
+    ("typing k over the mass's unit", keys("ctrl+a", "type:k"), [r"\bk\b"], []),
+    ("where am I (KP_Enter): the box as it shows", keys("KP_Enter"), [r"\bk\b"], [r"Gramm"]),
     ("Tab to the button: its caption in words", keys("Tab"), [r"Profildicke in Prozent berechnen"], [SYMBOLS]),
     ("Space on Button2: the result announced", keys("space"), [r"Profildicke in Prozent: 10,55"], []),
     ("Tab to the result: the value whole", keys("Tab"), [r"\b10,55\b"], [r"\b10,5\b"]),

@@ -1,10 +1,14 @@
 // The page "Minimal-ReZahl" in the real window: entry, rejection and faults.
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/tform1.h"
+#include "pages/entry_field.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"
 
@@ -89,6 +93,48 @@ class MinRePageTest : public QObject {
     QCOMPARE(ui.Edit1->selectedText(), entry);
     QCOMPARE(ui.Edit1->text(), entry);
     QCOMPARE(ui.Edit2->text(), QStringLiteral("100000"));
+  }
+
+  // Each rejection shows the window's one box again, which holds no window of the window system
+  // while closed (a screen reader lists every window, shown or not). A rejection while it is open
+  // (a screen reader can press a button behind a modal box) gets a second box, gone once answered.
+  void rejectionBoxesComeAndGo() {
+    const auto& ui = form_->controls();
+    ui.Edit1->setText(QStringLiteral("abc"));
+    QList<QPointer<QMessageBox>> opened;  // the box open at each press from outside, in order
+    ModalBox behind;
+    bool waiting = true;  // for a box to answer
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!waiting || !open || !open->isVisible()) return;
+      waiting = false;
+      opened << open;
+      if (opened.size() == 1) {
+        // A timer does not fire again while its own handler runs: the second box is answered by
+        // one of its own.
+        AnswerNextBox(behind, Dismiss::kEnter);
+        ui.Button1->click();  // shows the second box and returns once it is answered
+        QVERIFY(behind.seen);
+        QCOMPARE(behind.text, QString::fromUtf8(kolibra::pages::kRejectionMessage));
+        QCOMPARE(form_->findChildren<QMessageBox*>(), QList<QMessageBox*>{open});  // the second is gone
+      }
+      QTest::keyClick(open, Qt::Key_Return);
+    });
+    poll.start(10);
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(!opened[0].isNull());         // the first box is kept,
+    QVERIFY(!opened[0]->isVisible());     // closed,
+    QVERIFY(!opened[0]->windowHandle());  // without a window
+    QTRY_COMPARE(QApplication::focusWidget(), ui.Edit1);
+    waiting = true;
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(opened[1], opened[0]);  // and shown again
+    QVERIFY(!opened[0]->windowHandle());
+    QTRY_COMPARE(QApplication::focusWidget(), ui.Edit1);
+    QCOMPARE(ui.Edit1->selectedText(), QStringLiteral("abc"));
   }
 
   void aFaultReachesTheErrorDialogAndOkGoesOn_data() {
