@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/accessibility.h"
 #include "app/tform1.h"
 #include "support/widget_test.h"
 #include "ui_tform1.h"
@@ -20,6 +21,14 @@ namespace {
 
 // How the typed text reaches the page's calculation.
 enum class Run { kEnterInTheBox, kClickOnTheButton, kTabAwayThenClick };
+
+// The value a screen reader gets for what the box shows: an item's own text is spoken in words,
+// any other text as it stands.
+QString Spoken(const QComboBox* combo) {
+  const int index = combo->currentIndex();
+  return index >= 0 && combo->currentText() == combo->itemText(index) ? kolibra::app::UnitInWords(combo->currentText())
+                                                                      : combo->currentText();
+}
 
 }  // namespace
 
@@ -68,7 +77,7 @@ class UnitBoxTextTest : public QObject {
     QCOMPARE(combo->currentText(), typed);
     QCOMPARE(combo->currentIndex(), index);
     // A screen reader reads the box's value as it is shown.
-    QCOMPARE(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Value), typed);
+    QCOMPARE(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Value), Spoken(combo));
 
     // Leaving the box keeps the index, and the text where it names no item; a text that names one
     // shows as the item's own text from then on. So through a round of the other pages.
@@ -87,7 +96,7 @@ class UnitBoxTextTest : public QObject {
     ShowPageOf(combo);
     QCOMPARE(combo->currentText(), kept);
     QCOMPARE(combo->currentIndex(), index);
-    QCOMPARE(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Value), kept);
+    QCOMPARE(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Value), Spoken(combo));
 
     // An item chosen from the list after typing is shown and computed as chosen.
     const int chosen = index == 0 ? 1 : 0;
@@ -98,7 +107,8 @@ class UnitBoxTextTest : public QObject {
     QTRY_VERIFY(!list->isVisible());
     QCOMPARE(combo->currentIndex(), chosen);
     QCOMPARE(combo->currentText(), combo->itemText(chosen));
-    QCOMPARE(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Value), combo->itemText(chosen));
+    QCOMPARE(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Value),
+             kolibra::app::UnitInWords(combo->itemText(chosen)));
   }
 
   // The page's result from the start values with one unit typed, whichever way it is run, is the
