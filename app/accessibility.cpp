@@ -3,14 +3,20 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtGlobal>
 #include <algorithm>
+#include <utility>
 
 #include "app/tform1.h"
 #include "pages/entry_field.h"
@@ -55,6 +61,147 @@ class PanelAccessible : public QAccessibleWidget {
     return tabs && tabs->indexOf(widget()) >= 0 ? tabs : nullptr;
   }
 };
+
+// A tab control, which passes the focus on to its tab bar (its focus proxy): Qt would call both
+// focused; the tab bar's current tab says so.
+class TabControlAccessible : public QAccessibleWidget {
+ public:
+  explicit TabControlAccessible(QTabWidget* tabs) : QAccessibleWidget(tabs) {}
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.focused = QApplication::focusWidget() == widget();
+    return state;
+  }
+};
+
+// A tab bar whose tabs say they are focused only while the tab bar has the keyboard focus: Qt's
+// own calls the current tab of every tab bar focused, those of hidden pages too, and a screen
+// reader started later takes the first of them for the focus. Children as Qt's: the tabs, then
+// the two scroll buttons.
+class TabBarAccessible : public QAccessibleWidget {
+ public:
+  explicit TabBarAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+  ~TabBarAccessible() override {
+    for (const QAccessible::Id id : std::as_const(tabs_)) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  int childCount() const override { return bar()->count() + static_cast<int>(ScrollButtons().size()); }
+  QAccessibleInterface* child(int index) const override;
+  int indexOfChild(const QAccessibleInterface* child) const override;
+  QAccessibleInterface* focusChild() const override {
+    return bar()->hasFocus() && bar()->currentIndex() >= 0 ? child(bar()->currentIndex()) : nullptr;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return TabName(bar()->currentIndex());
+    return QAccessibleWidget::text(t);
+  }
+  // Its focus is its current tab's, which says so.
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (bar()->currentIndex() >= 0) state.focused = false;
+    return state;
+  }
+
+  QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
+  QString TabName(int index) const {
+    const QString name = bar()->accessibleTabName(index);
+    return name.isEmpty() ? bar()->tabText(index).remove(QLatin1Char('&')) : name;
+  }
+
+ private:
+  // The scroll buttons, left before right.
+  QList<QToolButton*> ScrollButtons() const {
+    QList<QToolButton*> buttons = bar()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+    std::sort(buttons.begin(), buttons.end(), [](const QToolButton* a, const QToolButton* b) {
+      return a->objectName().contains(QLatin1String("Left")) && !b->objectName().contains(QLatin1String("Left"));
+    });
+    return buttons;
+  }
+
+  mutable QList<QAccessible::Id> tabs_;
+};
+
+// One tab of a tab bar: selected while it is the current one, focused only while the tab bar has
+// the focus as well; pressed, it becomes the current one.
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  bool isValid() const override { return bar_ && index_ < bar_->count(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessible::Role role() const override { return QAccessible::PageTab; }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return {};
+    if (t == QAccessible::Name) return static_cast<TabBarAccessible*>(parent())->TabName(index_);
+    if (t == QAccessible::Description) return bar_->tabToolTip(index_);
+    if (t == QAccessible::Help) return bar_->tabWhatsThis(index_);
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!isValid()) {
+      state.invalid = true;
+      return state;
+    }
+    state.focusable = bar_->focusPolicy() != Qt::NoFocus;
+    state.selectable = true;
+    state.selected = index_ == bar_->currentIndex();
+    state.focused = state.selected && bar_->hasFocus();
+    state.disabled = !bar_->isEnabled() || !bar_->isTabEnabled(index_);
+    state.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
+    state.offscreen = state.invisible;
+    return state;
+  }
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect tab = bar_->tabRect(index_);
+    return QRect(bar_->mapToGlobal(tab.topLeft()), tab.size());
+  }
+
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (isValid() && action == pressAction()) bar_->setCurrentIndex(index_);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+  int index() const { return index_; }
+
+ private:
+  QPointer<QTabBar> bar_;
+  int index_;
+};
+
+QAccessibleInterface* TabBarAccessible::child(int index) const {
+  const int tabs = bar()->count();
+  if (index < 0) return nullptr;
+  if (index >= tabs) {
+    const QList<QToolButton*> buttons = ScrollButtons();
+    return index - tabs < buttons.size() ? QAccessible::queryAccessibleInterface(buttons[index - tabs]) : nullptr;
+  }
+  while (tabs_.size() <= index) tabs_.append(0);
+  if (!tabs_[index]) tabs_[index] = QAccessible::registerAccessibleInterface(new TabAccessible(bar(), index));
+  return QAccessible::accessibleInterface(tabs_[index]);
+}
+
+int TabBarAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  if (!child) return -1;
+  if (child->role() == QAccessible::PageTab && !child->object()) {
+    const int index = static_cast<const TabAccessible*>(child)->index();
+    return index < tabs_.size() && QAccessible::accessibleInterface(tabs_[index]) == child ? index : -1;
+  }
+  const int button = static_cast<int>(ScrollButtons().indexOf(qobject_cast<QToolButton*>(child->object())));
+  return button >= 0 ? bar()->count() + button : -1;
+}
 
 // A combo box named by its accessible name, with its chosen item as its value. On Unix Qt names a
 // combo box after its current item and leaves the meaning to a label, which the unit boxes have
@@ -270,6 +417,8 @@ QAccessibleInterface* Interface(const QString& key, QObject* object) {
   if (type == &TForm1::staticMetaObject) return new WindowAccessible(static_cast<QWidget*>(object));
   if (auto* field = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(field);
   if (auto* box = qobject_cast<QComboBox*>(object)) return new ComboBoxAccessible(box);
+  if (auto* bar = qobject_cast<QTabBar*>(object)) return new TabBarAccessible(bar);
+  if (auto* tabs = qobject_cast<QTabWidget*>(object)) return new TabControlAccessible(tabs);
   if (type == &QWidget::staticMetaObject || type == &QStackedWidget::staticMetaObject)
     return new PanelAccessible(static_cast<QWidget*>(object));
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -294,8 +443,17 @@ void PassOn(QAccessibleEvent* event) {
 // field with its value a second time, and "no longer selected" for the field left behind. A line
 // edit's selection is passed on only while it has the focus, the screen reader knows it, and it
 // is not the selection the focus brings: the reader speaks that one with the field.
+//
+// A tab bar tells of its new current tab as a selection; from Qt 6.5 on that reaches a screen
+// reader as a selection change of the tab list as well, and Orca 48 takes the tab selected there
+// for the focus, 40 ms after it spoke the page's field, which has the focus. While the tab bar
+// lacks the focus (a page switch puts it into the page's first field) the news is not passed on:
+// the tab's state still tells which tab is selected.
 void Update(QAccessibleEvent* event) {
   if (event->type() == QAccessible::Focus) told_focus = event->object();
+  if (event->type() == QAccessible::Selection) {
+    if (const auto* bar = qobject_cast<QTabBar*>(event->object()); bar && !bar->hasFocus()) return;
+  }
   if (event->type() == QAccessible::TextSelectionChanged) {
     if (auto* field = qobject_cast<QLineEdit*>(event->object())) {
       const QObject* focus = told_focus.data();
@@ -307,7 +465,35 @@ void Update(QAccessibleEvent* event) {
   PassOn(event);
 }
 
+// The list of a combo box keeps the box's chosen item as its current item, which Qt reports as
+// focused, closed too: every unit box, on hidden pages as well, then said that one of its items had
+// the focus. The list has a current item only while it is shown; closed, its chosen item stays
+// selected.
+class PopupItemFocus : public QObject {
+ public:
+  explicit PopupItemFocus(QComboBox& box) : QObject(&box), view_(box.view()) {
+    view_->installEventFilter(this);
+    connect(&box, &QComboBox::currentIndexChanged, this, &PopupItemFocus::ClearWhileClosed);
+    ClearWhileClosed();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view_ && event->type() == QEvent::Hide) ClearWhileClosed();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void ClearWhileClosed() {
+    if (view_ && !view_->isVisible() && view_->selectionModel())
+      view_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+
+  QPointer<QAbstractItemView> view_;
+};
+
 }  // namespace
+
+void ShowItemFocusOnlyInPopup(QComboBox& box) { new PopupItemFocus(box); }  // owned by the box
 
 void InstallAccessibleInterfaces() {
   QAccessible::installFactory(&Interface);

@@ -5,9 +5,13 @@
 
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 namespace kolibra::app {
+
+// Has the list of `box` report a focused item only while it is shown.
+void ShowItemFocusOnlyInPopup(QComboBox& box);
 
 // Installs the window's accessible interfaces in front of Qt's own; once, after the application
 // object exists.

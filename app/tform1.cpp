@@ -66,7 +66,10 @@ TForm1::TForm1(QWidget* parent)
     // Pasting long texts again and again would otherwise grow the heap without bound.
     kolibra::pages::BoundUndoHistory(*field);
   }
-  for (QComboBox* box : findChildren<QComboBox*>()) box->installEventFilter(this);
+  for (QComboBox* box : findChildren<QComboBox*>()) {
+    box->installEventFilter(this);
+    kolibra::app::ShowItemFocusOnlyInPopup(*box);
+  }
   for (const FormulaPage& page : pages_) page.button->installEventFilter(this);
 
   using kolibra::app::Guarded;
