@@ -206,10 +206,23 @@ int TabBarAccessible::indexOfChild(const QAccessibleInterface* child) const {
 // A combo box named by its accessible name, with its chosen item as its value. On Unix Qt names a
 // combo box after its current item and leaves the meaning to a label, which the unit boxes have
 // not; without an accessible name the item stays its name. Its children are Qt's: the list of
-// items and the text part.
-class ComboBoxAccessible : public QAccessibleWidget {
+// items and the text part. Where Qt has the selection interface (6.5 and later), the chosen item
+// is the box's selection: Orca 48 speaks a unit changed by the arrow keys from there.
+class ComboBoxAccessible : public QAccessibleWidget
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    ,
+                           public QAccessibleSelectionInterface
+#endif
+{
  public:
   explicit ComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (t == QAccessible::SelectionInterface) return static_cast<QAccessibleSelectionInterface*>(this);
+#endif
+    return QAccessibleWidget::interface_cast(t);
+  }
 
   int childCount() const override { return box()->isEditable() ? 2 : 1; }
   QAccessibleInterface* child(int index) const override {
@@ -254,8 +267,46 @@ class ComboBoxAccessible : public QAccessibleWidget {
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  // The chosen item, as the list's cell.
+  int selectedItemCount() const override { return Chosen() ? 1 : 0; }
+  QList<QAccessibleInterface*> selectedItems() const override {
+    QAccessibleInterface* chosen = Chosen();
+    return chosen ? QList<QAccessibleInterface*>{chosen} : QList<QAccessibleInterface*>{};
+  }
+  bool select(QAccessibleInterface* item) override {
+    const int row = RowOf(item);
+    if (row < 0) return false;
+    box()->setCurrentIndex(row);
+    return true;
+  }
+  bool unselect(QAccessibleInterface*) override { return false; }
+  bool selectAll() override { return false; }
+  bool clear() override { return false; }
+#endif
+
  private:
   QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  QAccessibleTableInterface* List() const {
+    QAccessibleInterface* list = child(0);
+    return list ? list->tableInterface() : nullptr;
+  }
+  QAccessibleInterface* Chosen() const {
+    QAccessibleTableInterface* list = List();
+    const int row = box()->currentIndex();
+    return list && row >= 0 && row < list->rowCount() ? list->cellAt(row, 0) : nullptr;
+  }
+  int RowOf(QAccessibleInterface* item) const {
+    QAccessibleTableInterface* list = List();
+    if (!list || !item) return -1;
+    for (int row = 0; row < list->rowCount(); ++row) {
+      if (list->cellAt(row, 0) == item) return row;
+    }
+    return -1;
+  }
+#endif
 };
 
 // A line edit with the text interface a screen reader reads it by. Qt's own answers every question
@@ -289,6 +340,13 @@ class LineEditAccessible : public QAccessibleWidget,
   }
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // The text part of an editable combo box passes the focus on to the box (its focus proxy);
+    // Qt calls both focused, and Orca 48 leaves a unit chosen by the arrow keys unsaid while the
+    // box's text part says it has the focus. The box tells its chosen item as its selection. (Qt
+    // 6.4 has no selection interface: there Orca 43 reads the unit from the focused text part.)
+    state.focused = QApplication::focusWidget() == field();
+#endif
     if (field()->isReadOnly()) {
       state.readOnly = true;
     } else {
