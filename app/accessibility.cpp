@@ -551,6 +551,17 @@ class PopupItemFocus : public QObject {
 
 }  // namespace
 
+void PrepareAccessibility() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+  // Qt before 6.5 reads the accessibility bus's status (org.a11y.Status) once, at start, and
+  // never follows it: a screen reader started after Kolibra (restarted, or switched on while the
+  // programs are open) would never find the window. Connected from the start, the window is there
+  // for a screen reader whenever it comes; Qt sends its news only to the clients that listen.
+  // A value the user set is kept.
+  if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+#endif
+}
+
 void ShowItemFocusOnlyInPopup(QComboBox& box) { new PopupItemFocus(box); }  // owned by the box
 
 void InstallAccessibleInterfaces() {

@@ -10,6 +10,10 @@ class QWidget;
 
 namespace kolibra::app {
 
+// Readies the accessibility for a screen reader that starts later than Kolibra; before the
+// application object exists.
+void PrepareAccessibility();
+
 // Has the list of `box` report a focused item only while it is shown.
 void ShowItemFocusOnlyInPopup(QComboBox& box);
 
