@@ -507,8 +507,29 @@ void PassOn(QAccessibleEvent* event) {
 // for the focus, 40 ms after it spoke the page's field, which has the focus. While the tab bar
 // lacks the focus (a page switch puts it into the page's first field) the news is not passed on:
 // the tab's state still tells which tab is selected.
+//
+// News of the focus waits until the events in hand are handled, and is passed on only if its
+// widget still has the focus then: a page switch hides the page the focus was on, Qt moves the
+// focus to the next control of the page shown (its tab bar, a unit box, a button), and Kolibra
+// at once on into the page's first field. Orca 48 spoke the control passed through, with the
+// page's name, and cut it off for the field: the page's name went unheard.
 void Update(QAccessibleEvent* event) {
-  if (event->type() == QAccessible::Focus) told_focus = event->object();
+  if (event->type() == QAccessible::Focus) {
+    if (auto* widget = qobject_cast<QWidget*>(event->object())) {
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [widget = QPointer<QWidget>(widget), child = event->child()] {
+            if (!widget || QApplication::focusWidget() != widget) return;
+            QAccessibleEvent focus(widget, QAccessible::Focus);
+            focus.setChild(child);
+            told_focus = widget.data();
+            PassOn(&focus);
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+    told_focus = event->object();
+  }
   if (event->type() == QAccessible::Selection) {
     if (const auto* bar = qobject_cast<QTabBar*>(event->object()); bar && !bar->hasFocus()) return;
   }
