@@ -113,9 +113,14 @@ def shown(events):
 
 
 def keys(*names):
+    """Presses the keys named, types the text after "type:", and at "pause" waits as a user
+    does who listens to the echo of what was typed before pressing on: Orca 48 echoes typed
+    keys late, and an echo that comes after the key's result cuts it off."""
     def press():
         for name in names:
-            if name.startswith("type:"):
+            if name == "pause":
+                time.sleep(1.5)
+            elif name.startswith("type:"):
                 subprocess.run(["xdotool", "type", "--delay", "60", name[5:]], check=True)
             else:
                 subprocess.run(["xdotool", "key", name], check=True)
@@ -193,11 +198,11 @@ STEPS = [
      [r"Fundierte Formeln", r"Re-Zahl berechnen", r"\b300\b"], [NOISE]),
     ("Shift+Tab to the remark: which one it is", keys("shift+Tab"), [r"Bemerkung zur Re-Zahl"], []),
     ("Orca's read title (Insert+KP_Enter)", keys("Insert+KP_Enter"), [CAPTION], []),
-    ("Ctrl+Tab, abc and Return: the rejection box, no result", keys("ctrl+Tab", "type:abc", "Return"),
+    ("Ctrl+Tab, abc and Return: the rejection box, no result", keys("ctrl+Tab", "type:abc", "pause", "Return"),
      [r"Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen"], [r"Minimal-Re-Zahl:"]),
     ("OK closes the box: the field, its text once", keys("Return"),
      [ENTRY, r"\babc\b"], [r"(?ms)^abc\b.*^abc\b"]),
-    ("Ctrl+Tab, area 0 and Return: the error dialog, no result", keys("ctrl+Tab", "type:0", "Return"),
+    ("Ctrl+Tab, area 0 and Return: the error dialog, no result", keys("ctrl+Tab", "type:0", "pause", "Return"),
      [r"Press OK to ignore", r"OK"], [r"Profildicke in Prozent:"]),
     ("OK closes the dialog: the field, its value once", keys("Return"),
      [r"Flächeninhalt", r"\b0\b"], [r"(?ms)^0\b.*^0\b"]),
