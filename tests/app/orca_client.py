@@ -30,6 +30,9 @@ SILENCE = 0.8  # seconds without a new utterance that end a step; a cut value fo
 LOG_ENTRY = re.compile(r"^\[\w{3} \w{3} +\d+ [\d:]+ \d{4} : \d+\] speechd:\s+", re.MULTILINE)
 DATA = re.compile(r"(\d+):DATA:\|(.*)\| \(\d+\)\s*$", re.DOTALL)
 CUT = "(cancelled)"
+# Orca's German names of the keys the steps press, as it echoes them; a typed character is echoed
+# as itself, the comma by its name.
+KEY_ECHOES = {"Enter", "Tab", "Leerzeichen", "Komma", "Steuerung links", "Umschalt links", "Bild ab", "Bild auf"}
 
 
 class Speech:
@@ -101,10 +104,19 @@ def plain(text):
     return text.strip()
 
 
+def echo(event):
+    """Whether `event` is Orca's echo of a key the test pressed."""
+    kind, text = event
+    return kind == "say" and (len(text) == 1 or text in KEY_ECHOES)
+
+
 def heard(events):
-    """The utterances the voice speaks to their end: those after the last cancel (a cancel that
-    the step's own keys cause comes before what they make Orca say)."""
-    last = max((i for i, (kind, _) in enumerate(events) if kind == "cancel"), default=-1)
+    """The utterances the voice speaks to their end: those after the last cancel. A cancel Orca
+    makes to echo a key belongs to the key's press, which came before what the key made Kolibra
+    do, even where Orca 48 echoes the key after it has begun to speak that (Enter, after the box
+    that Enter brought up): it cuts nothing the key caused."""
+    last = max((i for i, (kind, _) in enumerate(events)
+                if kind == "cancel" and not (i + 1 < len(events) and echo(events[i + 1]))), default=-1)
     return [text for kind, text in events[last + 1:] if kind == "say"]
 
 
