@@ -3,16 +3,22 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVariant>
 #include <QtGlobal>
 #include <algorithm>
+#include <utility>
 
 #include "app/tab_controls.h"
 #include "app/tform1.h"
@@ -62,27 +68,185 @@ class PanelAccessible : public QAccessibleWidget {
   }
 };
 
+// A tab control, which passes the focus on to its tab bar (its focus proxy): Qt would call both
+// focused; the tab bar's current tab says so.
+class TabControlAccessible : public QAccessibleWidget {
+ public:
+  explicit TabControlAccessible(QTabWidget* tabs) : QAccessibleWidget(tabs) {}
+  QAccessible::State state() const override {
+    if (!widget()) return {};
+    QAccessible::State state = QAccessibleWidget::state();
+    state.focused = QApplication::focusWidget() == widget();
+    return state;
+  }
+};
+
+// A tab bar whose tabs say they are focused only while the tab bar has the keyboard focus: Qt's
+// own calls the current tab of every tab bar focused, those of hidden pages too, and a screen
+// reader started later takes the first of them for the focus. Children as Qt's: the tabs, then
+// the two scroll buttons.
+class TabBarAccessible : public QAccessibleWidget {
+ public:
+  explicit TabBarAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+  ~TabBarAccessible() override {
+    for (const QAccessible::Id id : std::as_const(tabs_)) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  int childCount() const override { return !bar() ? 0 : bar()->count() + static_cast<int>(ScrollButtons().size()); }
+  QAccessibleInterface* child(int index) const override;
+  int indexOfChild(const QAccessibleInterface* child) const override;
+  QAccessibleInterface* focusChild() const override {
+    return bar() && bar()->hasFocus() && bar()->currentIndex() >= 0 ? child(bar()->currentIndex()) : nullptr;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (!bar()) return {};
+    if (t == QAccessible::Name) return TabName(bar()->currentIndex());
+    return QAccessibleWidget::text(t);
+  }
+  // Its focus is its current tab's, which says so.
+  QAccessible::State state() const override {
+    if (!bar()) return {};
+    QAccessible::State state = QAccessibleWidget::state();
+    if (bar()->currentIndex() >= 0) state.focused = false;
+    return state;
+  }
+
+  QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
+  QString TabName(int index) const {
+    const QString name = bar()->accessibleTabName(index);
+    return name.isEmpty() ? bar()->tabText(index).remove(QLatin1Char('&')) : name;
+  }
+
+ private:
+  // The scroll buttons, left before right.
+  QList<QToolButton*> ScrollButtons() const {
+    QList<QToolButton*> buttons = bar()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+    std::sort(buttons.begin(), buttons.end(), [](const QToolButton* a, const QToolButton* b) {
+      return a->objectName().contains(QLatin1String("Left")) && !b->objectName().contains(QLatin1String("Left"));
+    });
+    return buttons;
+  }
+
+  mutable QList<QAccessible::Id> tabs_;
+};
+
+// One tab of a tab bar: selected while it is the current one, focused only while the tab bar has
+// the focus as well; pressed, it becomes the current one.
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  bool isValid() const override { return bar_ && index_ < bar_->count(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessible::Role role() const override { return QAccessible::PageTab; }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return {};
+    if (t == QAccessible::Name) return static_cast<TabBarAccessible*>(parent())->TabName(index_);
+    if (t == QAccessible::Description) return bar_->tabToolTip(index_);
+    if (t == QAccessible::Help) return bar_->tabWhatsThis(index_);
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!isValid()) {
+      state.invalid = true;
+      return state;
+    }
+    state.focusable = bar_->focusPolicy() != Qt::NoFocus;
+    state.selectable = true;
+    state.selected = index_ == bar_->currentIndex();
+    state.focused = state.selected && bar_->hasFocus();
+    state.disabled = !bar_->isEnabled() || !bar_->isTabEnabled(index_);
+    state.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
+    state.offscreen = state.invisible;
+    return state;
+  }
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect tab = bar_->tabRect(index_);
+    return QRect(bar_->mapToGlobal(tab.topLeft()), tab.size());
+  }
+
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (isValid() && action == pressAction()) bar_->setCurrentIndex(index_);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+  int index() const { return index_; }
+
+ private:
+  QPointer<QTabBar> bar_;
+  int index_;
+};
+
+QAccessibleInterface* TabBarAccessible::child(int index) const {
+  if (!bar() || index < 0) return nullptr;
+  const int tabs = bar()->count();
+  if (index >= tabs) {
+    const QList<QToolButton*> buttons = ScrollButtons();
+    return index - tabs < buttons.size() ? QAccessible::queryAccessibleInterface(buttons[index - tabs]) : nullptr;
+  }
+  while (tabs_.size() <= index) tabs_.append(0);
+  if (!tabs_[index]) tabs_[index] = QAccessible::registerAccessibleInterface(new TabAccessible(bar(), index));
+  return QAccessible::accessibleInterface(tabs_[index]);
+}
+
+int TabBarAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  if (!child || !bar()) return -1;
+  if (child->role() == QAccessible::PageTab && !child->object()) {
+    const int index = static_cast<const TabAccessible*>(child)->index();
+    return index < tabs_.size() && QAccessible::accessibleInterface(tabs_[index]) == child ? index : -1;
+  }
+  const int button = static_cast<int>(ScrollButtons().indexOf(qobject_cast<QToolButton*>(child->object())));
+  return button >= 0 ? bar()->count() + button : -1;
+}
+
 // A combo box named by its accessible name, with its chosen item as its value, in the words the
 // item is spoken by (SpeakUnitsInWords) while the text is the item's. On Unix Qt names a combo box
 // after its current item and leaves the meaning to a label, which the unit boxes have not; without
 // an accessible name the value stays its name. Its children are Qt's: the list of items and the
-// text part. From Qt 6.8 on it also tells the chosen item's place among the items, which a screen
-// reader's where-am-I would otherwise take from the box's place among its siblings.
+// text part. Where Qt has the selection interface (6.5 and later), the chosen item is the box's
+// selection: Orca 48 speaks a unit changed by the arrow keys from there, by the item's name, so in
+// the same words as the value. From Qt 6.8 on it also tells the chosen item's place among the
+// items, which a screen reader's where-am-I would otherwise take from the box's place among its
+// siblings.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 using AttributesInterface = QAccessibleAttributesInterface;
 #else
 struct AttributesInterface {};  // none before Qt 6.8
 #endif
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+using SelectionInterface = QAccessibleSelectionInterface;
+#else
+struct SelectionInterface {};   // none before Qt 6.5
+#endif
 
-class ComboBoxAccessible : public QAccessibleWidget, public AttributesInterface {
+class ComboBoxAccessible : public QAccessibleWidget, public AttributesInterface, public SelectionInterface {
  public:
   explicit ComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   void* interface_cast(QAccessible::InterfaceType t) override {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (t == QAccessible::AttributesInterface) return static_cast<QAccessibleAttributesInterface*>(this);
+#endif
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (t == QAccessible::SelectionInterface) return static_cast<QAccessibleSelectionInterface*>(this);
+#endif
     return QAccessibleWidget::interface_cast(t);
   }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   QList<QAccessible::Attribute> attributeKeys() const override { return {QAccessible::Attribute::Custom}; }
   QVariant attributeValue(QAccessible::Attribute key) const override {
     if (key != QAccessible::Attribute::Custom || !box()) return {};
@@ -141,6 +305,24 @@ class ComboBoxAccessible : public QAccessibleWidget, public AttributesInterface 
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  // The chosen item, as the list's cell.
+  int selectedItemCount() const override { return Chosen() ? 1 : 0; }
+  QList<QAccessibleInterface*> selectedItems() const override {
+    QAccessibleInterface* chosen = Chosen();
+    return chosen ? QList<QAccessibleInterface*>{chosen} : QList<QAccessibleInterface*>{};
+  }
+  bool select(QAccessibleInterface* item) override {
+    const int row = RowOf(item);
+    if (row < 0) return false;
+    box()->setCurrentIndex(row);
+    return true;
+  }
+  bool unselect(QAccessibleInterface*) override { return false; }
+  bool selectAll() override { return false; }
+  bool clear() override { return false; }
+#endif
+
  private:
   QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 
@@ -153,6 +335,25 @@ class ComboBoxAccessible : public QAccessibleWidget, public AttributesInterface 
     }
     return text;
   }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  QAccessibleTableInterface* List() const {
+    QAccessibleInterface* list = child(0);
+    return list ? list->tableInterface() : nullptr;
+  }
+  QAccessibleInterface* Chosen() const {
+    QAccessibleTableInterface* list = List();
+    const int row = box() ? box()->currentIndex() : -1;
+    return list && row >= 0 && row < list->rowCount() ? list->cellAt(row, 0) : nullptr;
+  }
+  int RowOf(QAccessibleInterface* item) const {
+    QAccessibleTableInterface* list = List();
+    if (!list || !item) return -1;
+    for (int row = 0; row < list->rowCount(); ++row) {
+      if (list->cellAt(row, 0) == item) return row;
+    }
+    return -1;
+  }
+#endif
 };
 
 // A line edit with the text interface a screen reader reads it by. Qt's own answers every question
@@ -189,6 +390,13 @@ class LineEditAccessible : public QAccessibleWidget,
   QAccessible::State state() const override {
     if (!field()) return {};
     QAccessible::State state = QAccessibleWidget::state();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // The text part of an editable combo box passes the focus on to the box (its focus proxy);
+    // Qt calls both focused, and Orca 48 leaves a unit chosen by the arrow keys unsaid while the
+    // box's text part says it has the focus. The box tells its chosen item as its selection. (Qt
+    // 6.4 has no selection interface: there Orca 43 reads the unit from the focused text part.)
+    state.focused = QApplication::focusWidget() == field();
+#endif
     if (field()->isReadOnly()) {
       state.readOnly = true;
     } else {
@@ -332,6 +540,8 @@ QAccessibleInterface* Interface(const QString& key, QObject* object) {
   if (type == &TForm1::staticMetaObject) return new WindowAccessible(static_cast<QWidget*>(object));
   if (auto* field = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(field);
   if (auto* box = qobject_cast<QComboBox*>(object)) return new ComboBoxAccessible(box);
+  if (auto* bar = qobject_cast<QTabBar*>(object)) return new TabBarAccessible(bar);
+  if (auto* tabs = qobject_cast<QTabWidget*>(object)) return new TabControlAccessible(tabs);
   if (type == &TabSheet::staticMetaObject || type == &QStackedWidget::staticMetaObject)
     return new PanelAccessible(static_cast<QWidget*>(object));
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -356,8 +566,38 @@ void PassOn(QAccessibleEvent* event) {
 // field with its value a second time, and "no longer selected" for the field left behind. A line
 // edit's selection is passed on only while it has the focus, the screen reader knows it, and it
 // is not the selection the focus brings: the reader speaks that one with the field.
+//
+// A tab bar tells of its new current tab as a selection; from Qt 6.5 on that reaches a screen
+// reader as a selection change of the tab list as well, and Orca 48 takes the tab selected there
+// for the focus, 40 ms after it spoke the page's field, which has the focus. While the tab bar
+// lacks the focus (a page switch puts it into the page's first field) the news is not passed on:
+// the tab's state still tells which tab is selected.
+//
+// News of the focus waits until the events in hand are handled, and is passed on only if its
+// widget still has the focus then: a page switch hides the page the focus was on, Qt moves the
+// focus to the next control of the page shown (its tab bar, a unit box, a button), and Kolibra
+// at once on into the page's first field. Orca 48 spoke the control passed through, with the
+// page's name, and cut it off for the field: the page's name went unheard.
 void Update(QAccessibleEvent* event) {
-  if (event->type() == QAccessible::Focus) told_focus = event->object();
+  if (event->type() == QAccessible::Focus) {
+    if (auto* widget = qobject_cast<QWidget*>(event->object())) {
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [widget = QPointer<QWidget>(widget), child = event->child()] {
+            if (!widget || QApplication::focusWidget() != widget) return;
+            QAccessibleEvent focus(widget, QAccessible::Focus);
+            focus.setChild(child);
+            told_focus = widget.data();
+            PassOn(&focus);
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+    told_focus = event->object();
+  }
+  if (event->type() == QAccessible::Selection) {
+    if (const auto* bar = qobject_cast<QTabBar*>(event->object()); bar && !bar->hasFocus()) return;
+  }
   if (event->type() == QAccessible::TextSelectionChanged) {
     if (auto* field = qobject_cast<QLineEdit*>(event->object())) {
       const QObject* focus = told_focus.data();
@@ -369,7 +609,46 @@ void Update(QAccessibleEvent* event) {
   PassOn(event);
 }
 
+// The list of a combo box keeps the box's chosen item as its current item, which Qt reports as
+// focused, closed too: every unit box, on hidden pages as well, then said that one of its items had
+// the focus. The list has a current item only while it is shown; closed, its chosen item stays
+// selected.
+class PopupItemFocus : public QObject {
+ public:
+  explicit PopupItemFocus(QComboBox& box) : QObject(&box), view_(box.view()) {
+    view_->installEventFilter(this);
+    connect(&box, &QComboBox::currentIndexChanged, this, &PopupItemFocus::ClearWhileClosed);
+    ClearWhileClosed();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view_ && event->type() == QEvent::Hide) ClearWhileClosed();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void ClearWhileClosed() {
+    if (view_ && !view_->isVisible() && view_->selectionModel())
+      view_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+
+  QPointer<QAbstractItemView> view_;
+};
+
 }  // namespace
+
+void PrepareAccessibility() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+  // Qt before 6.5 reads the accessibility bus's status (org.a11y.Status) once, at start, and
+  // never follows it: a screen reader started after Kolibra (restarted, or switched on while the
+  // programs are open) would never find the window. Connected from the start, the window is there
+  // for a screen reader whenever it comes; Qt sends its news only to the clients that listen.
+  // A value the user set is kept.
+  if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+#endif
+}
+
+void ShowItemFocusOnlyInPopup(QComboBox& box) { new PopupItemFocus(box); }  // owned by the box
 
 void InstallAccessibleInterfaces() {
   QAccessible::installFactory(&Interface);

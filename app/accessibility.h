@@ -10,6 +10,13 @@ class QWidget;
 
 namespace kolibra::app {
 
+// Readies the accessibility for a screen reader that starts later than Kolibra; before the
+// application object exists.
+void PrepareAccessibility();
+
+// Has the list of `box` report a focused item only while it is shown.
+void ShowItemFocusOnlyInPopup(QComboBox& box);
+
 // Installs the window's accessible interfaces in front of Qt's own; once, after the application
 // object exists.
 void InstallAccessibleInterfaces();

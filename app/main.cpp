@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <optional>
 
+#include "app/accessibility.h"
 #include "app/application.h"
 #include "app/screen_fit.h"
 #include "app/tform1.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[]) {
   kolibra::desktop::WindowSystemGuard guard(argc, argv);
+  kolibra::app::PrepareAccessibility();
   std::optional<QApplication> application(std::in_place, argc, argv);
   // A window larger than the screen at the system's scale (200 % on a 1920 x 1080 screen, an odd
   // QT_FONT_DPI) opens at the largest scale that fits, which Qt takes only as it starts.

@@ -84,6 +84,7 @@ TForm1::TForm1(QWidget* parent)
     box->installEventFilter(this);
     // The handlers read a unit box's index: it follows the text the box shows, typed or chosen.
     kolibra::pages::KeepIndexWithText(*box);
+    kolibra::app::ShowItemFocusOnlyInPopup(*box);
   }
   for (const FormulaPage& page : pages_) page.button->installEventFilter(this);
 

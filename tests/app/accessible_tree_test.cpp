@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "app/tab_controls.h"
 #include "app/tform1.h"
@@ -22,6 +25,30 @@
 namespace {
 
 QAccessibleInterface* Access(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+// Every interface under `root` that says it is focused, hidden pages and closed lists included,
+// by role and name. An editable combo box's text part counts with its box: Qt 6.4 calls it
+// focused with the box.
+QStringList Focused(QAccessibleInterface* root) {
+  QStringList found;
+  const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    const QAccessibleInterface* parent = node->parent();
+    const bool part_of_box = node->role() == QAccessible::EditableText && parent &&
+                             parent->role() == QAccessible::ComboBox && parent->state().focused;
+    if (node->state().focused && !part_of_box)
+      found << QStringLiteral("%1 %2").arg(int(node->role())).arg(node->text(QAccessible::Name));
+    for (int i = 0; i < node->childCount(); ++i) {
+      if (QAccessibleInterface* child = node->child(i)) walk(child);
+    }
+  };
+  walk(root);
+  return found;
+}
+
+QString Described(QObject* object) {
+  QAccessibleInterface* access = Access(object);
+  return QStringLiteral("%1 %2").arg(int(access->role())).arg(access->text(QAccessible::Name));
+}
 
 }  // namespace
 
@@ -184,6 +211,62 @@ class AccessibleTreeTest : public QObject {
     unit->setCurrentIndex(0);
     QVERIFY(access->text(QAccessible::Description)
                 .endsWith(QStringLiteral(", in ") + unit->itemData(0, Qt::AccessibleTextRole).toString()));
+  }
+
+  // Only the control that has the keyboard focus says it is focused: Qt's own interfaces call the
+  // current tab of every tab bar and the current item of every closed unit list focused, those
+  // of hidden pages too, and a screen reader started later takes the first of them for the focus.
+  void onlyTheControlWithTheKeyboardFocusSaysItIsFocused_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("at start") << "Edit1"
+                              << "";
+    QTest::newRow("after Ctrl+Tab") << "Edit3"
+                                    << "ctrl+tab";
+    QTest::newRow("a unit box after Down") << "ComboBox1"
+                                           << "down";
+    QTest::newRow("a unit box after Up") << "ComboBox3"
+                                         << "up";
+    QTest::newRow("a tab bar") << "tabs"
+                               << "";
+  }
+  void onlyTheControlWithTheKeyboardFocusSaysItIsFocused() {
+    QFETCH(QString, control);
+    QFETCH(QString, keys);
+    const auto& ui = form_->controls();
+    QWidget* focus = form_->findChild<QWidget*>(control);
+    QString expected;
+    if (control == QLatin1String("tabs")) {
+      // With the focus, as a tab bar's keys would have it (a page switch takes the focus on into
+      // the page): its focus is its current tab's.
+      QTabBar* bar = ui.PageControl1->tabBar();
+      bar->setFocus(Qt::TabFocusReason);
+      expected = QStringLiteral("%1 %2").arg(int(QAccessible::PageTab)).arg(bar->tabText(bar->currentIndex()));
+    } else if (keys == QLatin1String("ctrl+tab")) {
+      QTest::keyClick(form_.get(), Qt::Key_Tab, Qt::ControlModifier);
+      QTRY_COMPARE(QApplication::focusWidget(), focus);
+      expected = Described(focus);
+    } else if (auto* box = qobject_cast<QComboBox*>(focus)) {
+      // Shown, as on its page, with its list open once and closed again.
+      for (QWidget* w = box; w; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+          if (tabs->indexOf(w) >= 0) tabs->setCurrentWidget(w);
+        }
+      }
+      box->setFocus(Qt::TabFocusReason);
+      box->showPopup();
+      QTRY_VERIFY(box->view()->isVisible());
+      box->hidePopup();
+      QTRY_VERIFY(!box->view()->isVisible());
+      const int before = box->currentIndex();
+      QTest::keyClick(box, keys == QLatin1String("down") ? Qt::Key_Down : Qt::Key_Up);
+      QVERIFY(box->currentIndex() != before);
+      expected = Described(box);
+    } else {
+      expected = Described(focus);
+    }
+    const QStringList found = Focused(Access(form_.get()));
+    QVERIFY2(found == QStringList{expected}, qPrintable(found.join(QStringLiteral(" / "))));
   }
 
   // Buttons and labels are spoken in words where they show symbols ("Min_Re", "[%]"), which the

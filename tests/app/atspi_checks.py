@@ -2,6 +2,7 @@
 # polling until the toolkit has caught up, and reading the accessible tree.
 import time
 
+import pyatspi
 from gi.repository import GLib
 
 failures = []
@@ -57,3 +58,12 @@ def tolerating_vanished(probe):
             return None
 
     return run
+
+
+def focused(root):
+    """Every control under `root` that says it has the focus: only the one that has the keyboard
+    focus may (a screen reader started later takes the first it finds for the focus). An editable
+    combo box's text part is part of the box: Qt 6.4 calls it focused with the box."""
+    found = [n for n in walk(root) if n.getState().contains(pyatspi.STATE_FOCUSED)]
+    return [n for n in found if not (n.getRole() == pyatspi.ROLE_TEXT and n.parent in found
+                                     and n.parent.getRole() == pyatspi.ROLE_COMBO_BOX)]

@@ -1,9 +1,13 @@
-# What Orca speaks while a blind user works Kolibra by keyboard: each step presses its keys on the
-# X keyboard (xdotool), waits until Orca has been silent for a moment, and judges the utterances
-# Orca's debug log shows since the step began: what must be heard, and what must not (a value cut
-# short, layout noise, an announcement after a rejection). Prints each step with Orca's lines;
-# exits 1 when any step failed. Run by orca_test.sh, with the debug log's path and the count of
-# utterances before Kolibra started as arguments.
+# What a blind user hears from Orca while working Kolibra by keyboard: each step presses its keys
+# on the X keyboard (xdotool), waits until the synthesizer has been idle for a moment, and judges
+# what Orca sent it since the step began, from speech-dispatcher's protocol log: what must be heard
+# (sent, and not cancelled before the step ended: Orca's own log shows an utterance before Orca
+# may cut it off), and what must not be sent at all (a value cut short, layout noise, an
+# announcement after a rejection). Prints each step with what reached the voice; exits 1 when any
+# step failed. Run by orca_test.sh, with the order of the start ("orca-first", or "kolibra-first"
+# for Orca started while Kolibra runs), the protocol log's path and its size before Kolibra
+# started as arguments.
+import html
 import re
 import subprocess
 import sys
@@ -16,8 +20,6 @@ from atspi_checks import check, failures, wait_for, walk
 CAPTION = r"Kolibra , V1\.0"
 # What Orca 43 and 47 call Qt's layered pane: said on every move into a page, and meaning nothing.
 NOISE = r"layered pane|Schichtleiste|Ebenenbereich"
-# An utterance's end: its closing quote, then the voice settings Orca appends ({'established': ...}).
-CLOSED = re.compile(r"'\s*(\{'established'.*\})?\s*$")
 # The first entry field, by its label (Orca 43) or its accessible name (Orca 48): words both.
 ENTRY = r"Profildicke in Prozent"
 # Symbols that the default punctuation level speaks as words of their own ("Eckige Klammer auf
@@ -39,55 +41,120 @@ ORCA = orca_version()
 # shows the item as it is ("[dm^2] ; Quadrat-Dezimeter"), and tells no place among the items for
 # it; Orca 48 reads the value and the place the box gives.
 BOX_SYMBOLS = [SYMBOLS] if ORCA >= 48 else []
-BOX_PLACE = [r"2 von 3"] if ORCA >= 48 else []
+def box_place(item):
+    """The chosen unit's place among the box's three, where Orca tells it."""
+    return [r"\b%d von 3\b" % item] if ORCA >= 48 else []
 SILENCE = 0.8  # seconds without a new utterance that end a step; a cut value follows within 0.1 s
 
 
+# speech-dispatcher's protocol log: one entry per piece of a client's conversation, its data
+# between "|" and the closing "| (length)".
+LOG_ENTRY = re.compile(r"^\[\w{3} \w{3} +\d+ [\d:]+ \d{4} : \d+\] speechd:\s+", re.MULTILINE)
+DATA = re.compile(r"(\d+):DATA:\|(.*)\| \(\d+\)\s*$", re.DOTALL)
+CUT = "(cancelled)"
+# Orca's German names of the keys the steps press, as it echoes them; a typed character is echoed
+# as itself, the comma by its name.
+KEY_ECHOES = {"Enter", "Tab", "Leerzeichen", "Komma", "Steuerung links", "Umschalt links", "Alt links", "Bild ab", "Bild auf"}
+
+
 class Speech:
-    """The utterances in Orca's debug log, in order."""
+    """What Orca sent to the synthesizer, in order: each text (an utterance, a spoken character or
+    key) and each cancel, read from speech-dispatcher's protocol log from `offset` on."""
 
-    def __init__(self, path):
-        self.path = path
+    def __init__(self, path, offset=0):
+        self.path, self.offset = path, offset
 
-    def lines(self):
-        with open(self.path, "rb") as log:
-            text = log.read().decode("utf-8", "replace")
-        said = []
-        rows = text.splitlines()
-        for i, line in enumerate(rows):
-            if "SPEECH OUTPUT: '" not in line:
+    def events(self):
+        try:
+            with open(self.path, "rb") as log:
+                log.seek(self.offset)
+                text = log.read().decode("utf-8", "replace").replace("\r", "")
+        except FileNotFoundError:
+            return []
+        starts = [m.end() for m in LOG_ENTRY.finditer(text)]
+        ends = [m.start() for m in LOG_ENTRY.finditer(text)][1:] + [len(text)]
+        streams, events = {}, []
+        for start, end in zip(starts, ends):
+            data = DATA.match(text, start, end)
+            if not data:
                 continue
-            body = line.split("SPEECH OUTPUT: '", 1)[1].rstrip()
-            # An utterance with line breaks goes on in the following lines, up to its closing quote
-            # and the voice settings Orca appends ({...}), which are not part of what it says.
-            while not CLOSED.search(body) and i + 1 < len(rows):
-                i += 1
-                body += "\n" + rows[i].rstrip()
-            said.append(CLOSED.sub("", body).strip())
-        return said
+            client, chunk = data.group(1), data.group(2)
+            state = streams.setdefault(client, {"buffer": "", "speaking": None})
+            state["buffer"] += chunk
+            *lines, state["buffer"] = state["buffer"].split("\n")
+            for line in lines:
+                if state["speaking"] is not None:
+                    if line == ".":
+                        events.append(("say", plain(state["speaking"])))
+                        state["speaking"] = None
+                    else:
+                        line = line[1:] if line.startswith("..") else line
+                        state["speaking"] += ("\n" if state["speaking"] else "") + line
+                    continue
+                command, _, argument = line.partition(" ")
+                command = command.upper()
+                if command == "SPEAK":
+                    state["speaking"] = ""
+                elif command == "CANCEL":
+                    events.append(("cancel", None))
+                elif command in ("CHAR", "KEY"):
+                    events.append(("say", argument))
+        return events
 
     def since(self, mark, complete, within=12.0):
-        """What was said after `mark` (a count of lines), once Orca has been silent for SILENCE
-        and what was said is `complete`, or once `within` seconds have passed: a slow build (the
-        sanitizers') may speak the focused field a second after the key's echo."""
+        """What was sent after `mark` (a count of events), once the synthesizer has been idle for
+        SILENCE and what was sent is `complete`, or once `within` seconds have passed: a slow
+        build (the sanitizers') may speak the focused field a second after the key's echo."""
         start = time.monotonic()
-        count, changed = len(self.lines()), time.monotonic()
+        count, changed = len(self.events()), time.monotonic()
         while True:
             time.sleep(0.05)
-            said = self.lines()
-            if len(said) != count:
-                count, changed = len(said), time.monotonic()
-            if count > mark and time.monotonic() - changed >= SILENCE and complete(said[mark:]):
+            events = self.events()
+            if len(events) != count:
+                count, changed = len(events), time.monotonic()
+            if count > mark and time.monotonic() - changed >= SILENCE and complete(events[mark:]):
                 break
             if time.monotonic() - start >= within:
                 break
-        return self.lines()[mark:]
+        return self.events()[mark:]
+
+
+def plain(text):
+    """An utterance as the voice speaks it: SSML's marks and tags dropped."""
+    if text.lstrip().startswith("<speak"):
+        text = html.unescape(re.sub(r"<[^>]*>", "", text))
+    return text.strip()
+
+
+def echo(event):
+    """Whether `event` is Orca's echo of a key the test pressed."""
+    kind, text = event
+    return kind == "say" and (len(text) == 1 or text in KEY_ECHOES)
+
+
+def heard(events):
+    """The utterances the voice speaks to their end: those after the last cancel. A cancel Orca
+    makes to echo a key belongs to the key's press, which came before what the key made Kolibra
+    do, even where Orca 48 echoes the key after it has begun to speak that (Enter, after the box
+    that Enter brought up): it cuts nothing the key caused."""
+    last = max((i for i, (kind, _) in enumerate(events)
+                if kind == "cancel" and not (i + 1 < len(events) and echo(events[i + 1]))), default=-1)
+    return [text for kind, text in events[last + 1:] if kind == "say"]
+
+
+def shown(events):
+    return " | ".join(CUT if kind == "cancel" else text.replace("\n", " / ") for kind, text in events)
 
 
 def keys(*names):
+    """Presses the keys named, types the text after "type:", and at "pause" waits as a user
+    does who listens to the echo of what was typed before pressing on: Orca 48 echoes typed
+    keys late, and an echo that comes after the key's result cuts it off."""
     def press():
         for name in names:
-            if name.startswith("type:"):
+            if name == "pause":
+                time.sleep(1.5)
+            elif name.startswith("type:"):
                 subprocess.run(["xdotool", "type", "--delay", "60", name[5:]], check=True)
             else:
                 subprocess.run(["xdotool", "key", name], check=True)
@@ -135,15 +202,25 @@ STEPS = [
     ("Return on Flächenbelastung: the result announced", keys("Return"),
      [r"Profildicke in Prozent: 10,55"], []),
     ("Shift+Tab to the area's unit box: its name, then its unit in words", keys("shift+Tab"),
-     [r"Einheit der Fläche", r"Quadrat-Dezimeter"], BOX_SYMBOLS),
+     [r"Einheit der Fläche", r"Quadrat-Dezimeter"], [r"^\[dm\^2\] ; Quadrat-Dezimeter \w"] + BOX_SYMBOLS),
     ("Where am I on the area's unit box: its name, its unit, the unit's place among three", keys("KP_Enter"),
-     [r"Einheit der Fläche", r"Quadrat-Dezimeter"] + BOX_PLACE, [r"1 von 2"] + BOX_SYMBOLS),
+     [r"Einheit der Fläche", r"Quadrat-Dezimeter"] + box_place(2), [r"1 von 2"] + BOX_SYMBOLS),
+    ("Down in the area's unit box: the next unit", keys("Down"), [r"Quadrat-Meter"],
+     [r"Quadrat-Dezimeter"] + BOX_SYMBOLS),
+    # Orca 48 may follow the chosen item as its locus of focus; where-am-I still tells the box.
+    ("Where am I after Down: the box's name, its unit, the unit's place among three", keys("KP_Enter"),
+     [r"Einheit der Fläche", r"Quadrat-Meter"] + box_place(3),
+     [r"Listenobjekt", r"von 2\b"] + BOX_SYMBOLS),
+    ("Up in the area's unit box: the unit before", keys("Up"), [r"Quadrat-Dezimeter"],
+     [r"Quadrat-Meter"] + BOX_SYMBOLS),
     ("Down, Tab to the area: its description names the unit now chosen", keys("Down", "Tab"),
      [r"Flächeninhalt", r"\b55\b", r"in Quadrat-Meter\b"], [r"gewählten Einheit", SYMBOLS]),
     ("Shift+Tab back to the box, Up: the unit before", keys("shift+Tab", "Up"),
      [r"Quadrat-Dezimeter"], BOX_SYMBOLS),
     ("Tab over both entries to the mass's unit box", keys("Tab", "Tab", "Tab"),
      [r"Einheit der Masse", r"Gramm"], BOX_SYMBOLS),
+    ("Down in the mass's unit box: the next unit", keys("Down"), [r"Kilo-Gramm"], BOX_SYMBOLS),
+    ("Up in the mass's unit box: the unit before", keys("Up"), [r"Gramm"], [r"Kilo-Gramm"] + BOX_SYMBOLS),
     ("Down, Shift+Tab to the mass: its description names the unit now chosen", keys("Down", "shift+Tab"),
      [r"Modell-Masse", r"\b2000\b", r"in Kilo-Gramm\b"], [r"gewählten Einheit", SYMBOLS]),
     ("Tab back to the box, Up: the unit before", keys("Tab", "Up"), [r"\bGramm\b"], BOX_SYMBOLS),
@@ -157,9 +234,17 @@ STEPS = [
     ("Ctrl+PgDn: both pages' names, the field, its value whole", keys("ctrl+Next"),
      [r"Fundierte Formeln", r"Re-Zahl berechnen", r"Profiltiefe", r"\b300\b"], [NOISE, r"\b30 ausgewählt"]),
     ("Return on Re-Zahl berechnen: the result announced", keys("Return"), [r"Re-Zahl: 291375"], []),
+    ("Where am I after a page switch: the field, not the page's tab", keys("KP_Enter"),
+     [r"Profiltiefe", r"\b300\b"], [r"Seitenreiter"]),
     ("Tab to the speed's unit box", keys("Tab", "Tab"), [r"Einheit der Geschwindigkeit", r"Kilometer pro Stunde"],
      BOX_SYMBOLS),
+    ("Up in the speed's unit box: the unit before", keys("Up"), [r"Meter pro Sekunde"],
+     [r"Kilometer pro Stunde"] + BOX_SYMBOLS),
+    ("Down in the speed's unit box: the next unit", keys("Down"), [r"Kilometer pro Stunde"],
+     [r"Meter pro Sekunde"] + BOX_SYMBOLS),
     ("Tab to the chord's unit box", keys("Tab"), [r"Einheit der Profiltiefe", r"Millimeter"], BOX_SYMBOLS),
+    ("Down in the chord's unit box: the next unit", keys("Down"), [r"\bMeter\b"], [r"Millimeter"] + BOX_SYMBOLS),
+    ("Up in the chord's unit box: the unit before", keys("Up"), [r"Millimeter"], [r"\bMeter\b"] + BOX_SYMBOLS),
     ("Tab to the button, Space: the result announced", keys("Tab", "space"), [r"Re-Zahl: 291375"], []),
     ("Tab to the result: the value whole", keys("Tab"), [r"\b291375\b"], [r"\b29137\b"]),
     ("Ctrl+PgUp: both pages' names", keys("ctrl+Prior"),
@@ -169,17 +254,36 @@ STEPS = [
      [r"Fundierte Formeln", r"Re-Zahl berechnen", r"\b300\b"], [NOISE]),
     ("Shift+Tab to the remark: which one it is", keys("shift+Tab"), [r"Bemerkung zur Re-Zahl"], []),
     ("Orca's read title (Insert+KP_Enter)", keys("Insert+KP_Enter"), [CAPTION], []),
-    ("Ctrl+Tab, abc and Return: the rejection box, no result", keys("ctrl+Tab", "type:abc", "Return"),
+    ("Ctrl+Tab, abc and Return: the rejection box, no result", keys("ctrl+Tab", "type:abc", "pause", "Return"),
      [r"Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen"], [r"Minimal-Re-Zahl:"]),
     ("OK closes the box: the field, its text once", keys("Return"),
      [ENTRY, r"\babc\b"], [r"(?ms)^abc\b.*^abc\b"]),
     ("12, Alt+M, Alt+B, Alt+P, Alt+E and Return: no letter typed, the result announced",
-     keys("type:12", "alt+m", "alt+b", "alt+p", "alt+e", "Return"),
+     keys("type:12", "alt+m", "alt+b", "alt+p", "alt+e", "pause", "Return"),
      [r"Minimal-Re-Zahl: 120000"], [r"Fehlerhafte Eingabe"]),
-    ("Ctrl+Tab, area 0 and Return: the error dialog, no result", keys("ctrl+Tab", "type:0", "Return"),
+    ("Ctrl+Tab, area 0 and Return: the error dialog, no result", keys("ctrl+Tab", "type:0", "pause", "Return"),
      [r"Press OK to ignore", r"OK"], [r"Profildicke in Prozent:"]),
     ("OK closes the dialog: the field, its value once", keys("Return"),
      [r"Flächeninhalt", r"\b0\b"], [r"(?ms)^0\b.*^0\b"]),
+]
+
+
+# Orca started 3 seconds after Kolibra, with the focus in the first entry field: Orca finds the
+# window and what has the focus, and follows it from there.
+LATE_STEPS = [
+    ("Orca's start: nothing but the field with the focus", None,
+     [], [r"Fundierte Formeln", r"Einheit der", r"Kilometer pro Stunde", r"Millimeter"]),
+    ("Where am I: the field with the focus", keys("KP_Enter"), [ENTRY, r"\b10\b"], [r"Seitenreiter"]),
+    ("Ctrl+PgDn: the inner page's name, the field, its value whole", keys("ctrl+Next"),
+     [r"Flächenbelastung und Profildicke", r"Flächeninhalt", r"\b55\b"], [NOISE]),
+    ("Return on Flächenbelastung: the result announced", keys("Return"), [r"Profildicke in Prozent: 10,55"], []),
+    ("Shift+Tab to the area's unit box, Down: the next unit", keys("shift+Tab", "Down"),
+     [r"Quadrat-Meter"], BOX_SYMBOLS),
+    ("Up: the unit before", keys("Up"), [r"Quadrat-Dezimeter"], [r"Quadrat-Meter"] + BOX_SYMBOLS),
+    ("Ctrl+Tab: both pages' names, the field", keys("ctrl+Tab"),
+     [r"Fundierte Formeln", r"Re-Zahl berechnen", r"Profiltiefe", r"\b300\b"], [NOISE]),
+    ("Ctrl+Shift+Tab: both pages' names, the field", keys("ctrl+shift+Tab"),
+     [r"Empirische Formeln", r"Flächenbelastung und Profildicke", r"Flächeninhalt", r"\b55\b"], [NOISE]),
 ]
 
 
@@ -195,20 +299,21 @@ def in_order(patterns, said):
 
 
 def main():
-    speech = Speech(sys.argv[1])
-    mark = int(sys.argv[2])
-    for name, action, heard, unheard in STEPS:
+    order, path, offset = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    speech = Speech(path, offset)
+    mark = 0
+    for name, action, wanted, unwanted in STEPS if order == "orca-first" else LATE_STEPS:
         if action is not None:
-            mark = len(speech.lines())
+            mark = len(speech.events())
             action()
-        said = speech.since(mark, lambda said: in_order(heard, "\n".join(said)) is None)
-        mark += len(said)
-        joined = "\n".join(said)
-        missing = in_order(heard, joined)
-        wrong = [p for p in unheard if re.search(p, joined, re.MULTILINE)]
+        events = speech.since(mark, lambda events: in_order(wanted, "\n".join(heard(events))) is None)
+        mark += len(events)
+        sent = "\n".join(text for kind, text in events if kind == "say")
+        missing = in_order(wanted, "\n".join(heard(events)))
+        wrong = [p for p in unwanted if re.search(p, sent, re.MULTILINE)]
         problems = ([] if missing is None else ["not heard: %r" % missing]) + ["heard: %r" % p for p in wrong]
-        check(not problems, "%s%s\n      Orca: %s" % (name, " (" + "; ".join(problems) + ")" if problems else "",
-                                                     " | ".join(u.replace("\n", " / ") for u in said) if said else "(nothing)"))
+        check(not problems, "%s%s\n      voice: %s" % (name, " (" + "; ".join(problems) + ")" if problems else "",
+                                                      shown(events) if events else "(nothing)"))
 
 
 main()

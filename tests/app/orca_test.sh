@@ -1,30 +1,42 @@
 #!/usr/bin/env bash
-# Kolibra with the real screen reader: starts Orca on a session of its own (private HOME, runtime
-# directory and session bus with the AT-SPI registry), then Kolibra as a user starts it with Orca
-# running, and lets orca_client.py drive it by keyboard and judge what Orca speaks, read from
-# Orca's debug log. Needs an X server in DISPLAY (tools/with-xvfb.sh). Exits 77 with one line
-# where Orca cannot start.
+# Kolibra with the real screen reader, in two sessions of their own (each with a private HOME,
+# runtime directory and session bus with the AT-SPI registry): first Kolibra as a user starts it
+# with Orca running, then Orca started 3 seconds after Kolibra, as after a screen reader's restart
+# or one switched on while the programs are open (the accessibility bus says "disabled" until Orca
+# turns it on). In each, orca_client.py drives Kolibra by keyboard and judges what reaches the
+# synthesizer: speech-dispatcher's record of what Orca sent and cancelled. Needs an X server in
+# DISPLAY (tools/with-xvfb.sh). Exits 77 with one line where Orca cannot start.
 # usage: orca_test.sh path/to/Kolibra path/to/orca_client.py
 set -euo pipefail
 exe=$1 client=$2
 if [ -z "${KOLIBRA_ORCA_SESSION:-}" ]; then
   command -v orca >/dev/null || { echo "SKIP: Orca is not installed"; exit 77; }
-  session=$(mktemp -d)
-  trap 'rm -rf "$session"' EXIT
   # Everything Orca, speech-dispatcher, dconf and the AT-SPI bus keep goes into the session's
   # directory; Orca refuses to start while another Orca of the same user runs, so CTest runs no
   # other test that starts one alongside (RESOURCE_LOCK).
-  mkdir -p "$session/home" "$session/run"
-  chmod 700 "$session/run"
-  rc=0
-  env KOLIBRA_ORCA_SESSION="$session" HOME="$session/home" XDG_RUNTIME_DIR="$session/run" \
-    XDG_CONFIG_HOME="$session/home/.config" XDG_DATA_HOME="$session/home/.local/share" \
-    XDG_CACHE_HOME="$session/home/.cache" dbus-run-session -- "$0" "$@" || rc=$?
-  exit "$rc"
+  session= status=0
+  trap 'rm -rf "$session"' EXIT
+  for order in orca-first kolibra-first; do
+    session=$(mktemp -d)
+    mkdir -p "$session/home" "$session/run"
+    chmod 700 "$session/run"
+    echo "=== $order"
+    rc=0
+    env KOLIBRA_ORCA_SESSION="$session" KOLIBRA_ORCA_ORDER="$order" HOME="$session/home" \
+      XDG_RUNTIME_DIR="$session/run" XDG_CONFIG_HOME="$session/home/.config" \
+      XDG_DATA_HOME="$session/home/.local/share" XDG_CACHE_HOME="$session/home/.cache" \
+      dbus-run-session -- "$0" "$@" || rc=$?
+    rm -rf "$session"
+    [ "$rc" -ne 77 ] || exit 77
+    [ "$rc" -eq 0 ] || status=$rc
+  done
+  exit "$status"
 fi
 
 session=$KOLIBRA_ORCA_SESSION
+order=$KOLIBRA_ORCA_ORDER
 log=$session/orca.log
+speech=$session/speech.log
 orca_pid= kolibra_pid=
 cleanup() {
   for pid in $kolibra_pid $orca_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
@@ -44,14 +56,27 @@ fi
 unset LANGUAGE
 german=(env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8)
 # Speech through speech-dispatcher and espeak-ng as on a desktop, played on ALSA's null device: a
-# machine without sound would otherwise keep every utterance waiting for its end.
+# machine without sound would otherwise keep every utterance waiting for its end. Its protocol log
+# records every text Orca sends and every cancel, which on a desktop cuts what the voice says:
+# Orca's own log shows an utterance before Orca may cancel it.
 mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
-{ cat /etc/speech-dispatcher/speechd.conf; echo 'AudioOutputMethod "alsa"'; } >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+{
+  grep -v '^[[:space:]]*\(CustomLogFile\|AudioOutputMethod\)' /etc/speech-dispatcher/speechd.conf
+  echo 'AudioOutputMethod "alsa"'
+  echo "CustomLogFile \"protocol\" \"$speech\""
+} >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
 echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
 # Orca refuses to start while another Orca of the same user runs (another tree's run of this
-# test): that one is waited for, for up to two minutes.
+# test, or this test's first session ending): that one is waited for, for up to two minutes.
 if command -v pgrep >/dev/null; then
   for _ in $(seq 1200); do pgrep -u "$(id -u)" -x orca >/dev/null || break; sleep 0.1; done
+fi
+if [ "$order" = kolibra-first ]; then
+  # A desktop session has its accessibility bus from the start, before any program.
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
+  "${german[@]}" "$exe" >"$session/kolibra.log" 2>&1 &
+  kolibra_pid=$!
+  sleep 3
 fi
 # Orca block-buffers its debug file; through a terminal (script's pty) each line arrives at once.
 "${german[@]}" script -qfec "orca --debug --debug-file /dev/stdout --user-prefs $session/orca" "$log" >/dev/null 2>&1 &
@@ -71,15 +96,23 @@ if [ -z "$ready" ]; then
   echo "SKIP: Orca did not start: $(grep -a -v '^[[:space:]]*$' "$log" 2>/dev/null | tail -n 1 | tr -d '\r' || true)"
   exit 77
 fi
-# What Orca says from here on is Kolibra's: the client, whose start (pyatspi) takes a while on a
-# busy machine, judges the start from this count of utterances, not from its own start.
-said=$(grep -ac "SPEECH OUTPUT: '" "$log" || true)
-"${german[@]}" "$exe" >"$session/kolibra.log" 2>&1 &
-kolibra_pid=$!
+# What Orca says from here on is Kolibra's (with Kolibra first, what Orca found on its start
+# too): the client, whose start (pyatspi) takes a while on a busy machine, judges the start from
+# this point in the speech log, not from its own start.
+said=0
+[ "$order" = kolibra-first ] || said=$(stat -c %s "$speech" 2>/dev/null || echo 0)
+if [ "$order" = orca-first ]; then
+  "${german[@]}" "$exe" >"$session/kolibra.log" 2>&1 &
+  kolibra_pid=$!
+fi
 rc=0
-/usr/bin/python3 "$client" "$log" "$said" || rc=$?
+/usr/bin/python3 "$client" "$order" "$speech" "$said" || rc=$?
 if [ "$rc" -ne 0 ]; then
   echo "--- Kolibra's output:"; cat "$session/kolibra.log"
-  echo "--- Orca's speech:"; grep -a "SPEECH OUTPUT" "$log" || true
+  echo "--- Orca's speech:"; grep -a "SPEECH OUTPUT\|Interrupting presentation\|Changing locus of focus" "$log" || true
+fi
+# KOLIBRA_ORCA_KEEP=DIR keeps both logs of each session there.
+if [ -n "${KOLIBRA_ORCA_KEEP:-}" ]; then
+  cp "$log" "$KOLIBRA_ORCA_KEEP/$order-orca.log" && cp "$speech" "$KOLIBRA_ORCA_KEEP/$order-speech.log" || true
 fi
 exit "$rc"

@@ -9,7 +9,7 @@ import sys
 
 import pyatspi
 
-from atspi_checks import check, failures, text_of, wait_for, walk
+from atspi_checks import check, failures, focused, text_of, wait_for, walk
 
 DECIMAL = os.environ.get("KOLIBRA_DECIMAL", ",")
 REJECTION = "Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen "
@@ -65,6 +65,15 @@ PAGE_KEYS = [
     ("ctrl+shift+Tab", CHORD),
     ("ctrl+Prior", AREA),
     ("ctrl+shift+Tab", THICKNESS),
+]
+
+
+# From "Profildicke in Prozent" on: keys to the area's unit box, then the arrow keys, each with the
+# unit the box shows after it.
+UNIT_KEYS = [
+    (["ctrl+Tab", "shift+Tab"], "[dm^2] ; Quadrat-Dezimeter"),
+    (["Down"], "[m^2] ; Quadrat-Meter"),
+    (["Up"], "[dm^2] ; Quadrat-Dezimeter"),
 ]
 
 
@@ -177,11 +186,20 @@ def main():
         focused = [n for n in walk(window) if n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)]
         return focused[0] if len(focused) == 1 and focused[0].getState().contains(pyatspi.STATE_SHOWING) else None
 
+    def only_focus(step, wanted):
+        """After `step`: exactly one object of the application says it is focused, and it is the
+        one `wanted` accepts."""
+        found = wait_for(lambda: (lambda f: f if len(f) == 1 and wanted(f[0]) else None)(focused(app)), 5)
+        found = found or focused(app)
+        check(len(found) == 1 and wanted(found[0]), "%s: one object is focused, the expected one (focused: %s)" % (
+            step, ["%s %r" % (n.getRoleName(), n.name) for n in found]))
+
     # Typed on the X keyboard as a person types, before any box has been open: the window has the
     # keyboard from the start, without a window manager too; then a page key, a number into the
     # page's first entry field, Enter, and the page's result.
     first = wait_for(lambda: label_of(focused_entry()), 5)
     check(first == THICKNESS, "at start the field labelled %r has the focus (focused: %r)" % (THICKNESS, first))
+    only_focus("at start", lambda n: label_of(n) == THICKNESS)
     typed = {label: text_of(field_of_label[label]) for label, _ in TYPED_PAGES if label in field_of_label}
     for keys, text, label, expected in TYPED_STEPS:
         for key in keys:
@@ -192,6 +210,7 @@ def main():
         shown = field is not None and wait_for(lambda: text_of(field) == expected, 5) and text_of(field)
         check(shown == expected, "%s, typing %s and Enter: %r reads %r (expected %r)" % (
             " ".join(keys), text, label, text_of(field) if field else None, expected))
+        only_focus("%s, typing %s and Enter" % (" ".join(keys), text), lambda n: n.getRole() == pyatspi.ROLE_TEXT)
     # The entries as they were, for the button checks below.
     for label, text in typed.items():
         field_of_label[label].queryEditableText().setTextContents(text)
@@ -229,6 +248,7 @@ def main():
                 press(ok)
                 gone = wait_for(lambda: not any(n is not None and n.getRole() == pyatspi.ROLE_ALERT for n in app), 5)
                 check(gone, "pressing it closes the alert")
+                only_focus("the alert closed", lambda n: label_of(n) == THICKNESS)
         check(not announcements, "a rejected entry announces nothing: %s" % announcements)
 
     # Ctrl+Tab and its kin from the X keyboard, as a screen reader's user steps through the pages.
@@ -237,6 +257,19 @@ def main():
         wait_for(lambda: label_of(focused_entry()) == label, 5)
         shown = label_of(focused_entry())
         check(shown == label, "%s: the field labelled %r has the focus (focused: %r)" % (key, label, shown))
+        only_focus(key, lambda n, label=label: label_of(n) == label)
+
+    # The unit box changed by the arrow keys: the box alone has the focus, its list closed.
+    for keys, unit in UNIT_KEYS:
+        for key in keys:
+            subprocess.run(["xdotool", "key", key], check=True)
+        box = wait_for(lambda: next((n for n in focused(app) if n.getRole() == pyatspi.ROLE_COMBO_BOX), None), 5)
+        part = box and next((n for n in box if n is not None and n.getRole() == pyatspi.ROLE_TEXT), None)
+        value = part and wait_for(lambda: text_of(part) == unit and unit, 5) and text_of(part)
+        check(box is not None and box.name == "Einheit der Fläche" and value == unit,
+              "%s: the area's unit box shows %r (focused box %r, showing %r)" % (
+                  " ".join(keys), unit, box.name if box else None, value))
+        only_focus(" ".join(keys), lambda n: n.getRole() == pyatspi.ROLE_COMBO_BOX and n.name == "Einheit der Fläche")
 
     # The tab controls' scroll buttons speak German like the rest of the window.
     scroll = sorted({n.name for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.parent.getRole() == pyatspi.ROLE_PAGE_TAB_LIST})
