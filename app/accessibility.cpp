@@ -612,7 +612,8 @@ void Update(QAccessibleEvent* event) {
 // The list of a combo box keeps the box's chosen item as its current item, which Qt reports as
 // focused, closed too: every unit box, on hidden pages as well, then said that one of its items had
 // the focus. The list has a current item only while it is shown; closed, its chosen item stays
-// selected.
+// selected. Cleared one turn after the list closes: a click or Enter in the list closes it first
+// and then chooses the list's current item.
 class PopupItemFocus : public QObject {
  public:
   explicit PopupItemFocus(QComboBox& box) : QObject(&box), view_(box.view()) {
@@ -622,7 +623,8 @@ class PopupItemFocus : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == view_ && event->type() == QEvent::Hide) ClearWhileClosed();
+    if (watched == view_ && event->type() == QEvent::Hide)
+      QMetaObject::invokeMethod(this, &PopupItemFocus::ClearWhileClosed, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
   }
 
