@@ -377,6 +377,13 @@ class LineEditAccessible : public QAccessibleWidget,
     QString text = t == QAccessible::Value ? Shown() : QString();
     if (text.isEmpty()) text = QAccessibleWidget::text(t);
     if (text.isEmpty() && t == QAccessible::Description) text = field()->placeholderText();
+    // The text part of an editable combo box is named as its box: Orca 43 follows the caret into
+    // it when the text changes (a unit chosen by the arrow keys, or typed), and its where-am-I then
+    // read the box's role and text without the box's name.
+    if (text.isEmpty() && t == QAccessible::Name) {
+      if (const auto* box = qobject_cast<const QComboBox*>(field()->parentWidget()); box && box->lineEdit() == field())
+        text = box->accessibleName();
+    }
     return text;
   }
   void setText(QAccessible::Text t, const QString& text) override {

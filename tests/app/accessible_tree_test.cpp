@@ -123,6 +123,8 @@ class AccessibleTreeTest : public QObject {
     QCOMPARE(access->child(0)->object(), box->view());
     QCOMPARE(access->child(1)->object(), box->lineEdit());
     QCOMPARE(access->indexOfChild(access->child(1)), 1);
+    // The text part is named as its box: a screen reader's focus may follow the caret into it.
+    QCOMPARE(access->child(1)->text(QAccessible::Name), name);
     QVERIFY(box->currentText().endsWith(value) && box->currentText() != value);
     // The list's items in the same words.
     QAccessibleInterface* list = access->child(0);
@@ -134,6 +136,13 @@ class AccessibleTreeTest : public QObject {
     box->setCurrentIndex(other);
     QCOMPARE(access->text(QAccessible::Value), items.at(other));
     QCOMPARE(access->text(QAccessible::Name), name);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // The chosen item is the box's selection, which a screen reader speaks a change by: in words.
+    QAccessibleSelectionInterface* selection = access->selectionInterface();
+    QVERIFY(selection);
+    QCOMPARE(selection->selectedItemCount(), 1);
+    QCOMPARE(selection->selectedItems().first()->text(QAccessible::Name), items.at(other));
+#endif
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // The value and the item's place among the items, for a screen reader's where-am-I.
     QAccessibleAttributesInterface* attributes = access->attributesInterface();

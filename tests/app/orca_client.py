@@ -41,6 +41,10 @@ ORCA = orca_version()
 # shows the item as it is ("[dm^2] ; Quadrat-Dezimeter"), and tells no place among the items for
 # it; Orca 48 reads the value and the place the box gives.
 BOX_SYMBOLS = [SYMBOLS] if ORCA >= 48 else []
+# Symbols in an entry's description (the Down before it speaks the box's unit as Orca 43 reads it).
+DESCRIBED_SYMBOLS = r"Eingabe: .*(%s)" % SYMBOLS
+
+
 def box_place(item):
     """The chosen unit's place among the box's three, where Orca tells it."""
     return [r"\b%d von 3\b" % item] if ORCA >= 48 else []
@@ -214,7 +218,7 @@ STEPS = [
     ("Up in the area's unit box: the unit before", keys("Up"), [r"Quadrat-Dezimeter"],
      [r"Quadrat-Meter"] + BOX_SYMBOLS),
     ("Down, Tab to the area: its description names the unit now chosen", keys("Down", "Tab"),
-     [r"Flächeninhalt", r"\b55\b", r"in Quadrat-Meter\b"], [r"gewählten Einheit", SYMBOLS]),
+     [r"Flächeninhalt", r"\b55\b", r"in Quadrat-Meter\b"], [r"gewählten Einheit", DESCRIBED_SYMBOLS] + BOX_SYMBOLS),
     ("Shift+Tab back to the box, Up: the unit before", keys("shift+Tab", "Up"),
      [r"Quadrat-Dezimeter"], BOX_SYMBOLS),
     ("Tab over both entries to the mass's unit box", keys("Tab", "Tab", "Tab"),
@@ -222,7 +226,7 @@ STEPS = [
     ("Down in the mass's unit box: the next unit", keys("Down"), [r"Kilo-Gramm"], BOX_SYMBOLS),
     ("Up in the mass's unit box: the unit before", keys("Up"), [r"Gramm"], [r"Kilo-Gramm"] + BOX_SYMBOLS),
     ("Down, Shift+Tab to the mass: its description names the unit now chosen", keys("Down", "shift+Tab"),
-     [r"Modell-Masse", r"\b2000\b", r"in Kilo-Gramm\b"], [r"gewählten Einheit", SYMBOLS]),
+     [r"Modell-Masse", r"\b2000\b", r"in Kilo-Gramm\b"], [r"gewählten Einheit", DESCRIBED_SYMBOLS] + BOX_SYMBOLS),
     ("Tab back to the box, Up: the unit before", keys("Tab", "Up"), [r"\bGramm\b"], BOX_SYMBOLS),
     # A unit typed over the chosen one is what the box is worth (the page counts "k" in grams, as
     # the box chose nothing), and Orca's where-am-I reads the box as it shows, not the unit before.
