@@ -216,20 +216,24 @@ int TabBarAccessible::indexOfChild(const QAccessibleInterface* child) const {
 // item is spoken by (SpeakUnitsInWords) while the text is the item's. On Unix Qt names a combo box
 // after its current item and leaves the meaning to a label, which the unit boxes have not; without
 // an accessible name the value stays its name. Its children are Qt's: the list of items and the
-// text part. Where Qt has the selection interface (6.5 and later), the chosen item is the box's
-// selection: Orca 48 speaks a unit changed by the arrow keys from there, by the item's name, so in
-// the same words as the value. From Qt 6.8 on it also tells the chosen item's place among the
-// items, which a screen reader's where-am-I would otherwise take from the box's place among its
-// siblings.
+// text part. From Qt 6.8 on it also tells the chosen item's place among the items, which a screen
+// reader's where-am-I would otherwise take from the box's place among its siblings.
+//
+// Orca 48 speaks a unit changed by the arrow keys only from the box's selection, and then takes the
+// selected item for its focus: its where-am-I read the item, not the box, and a selection change
+// it handled after a Tab that followed at once took its focus back from the next field. From Qt
+// 6.8 on Kolibra announces the new unit itself (Update) and the box has no selection; with Qt 6.5
+// to 6.7, which has no announcements, the chosen item is the box's selection.
+#define KOLIBRA_BOX_SELECTION (QT_VERSION >= QT_VERSION_CHECK(6, 5, 0) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 using AttributesInterface = QAccessibleAttributesInterface;
 #else
 struct AttributesInterface {};  // none before Qt 6.8
 #endif
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if KOLIBRA_BOX_SELECTION
 using SelectionInterface = QAccessibleSelectionInterface;
 #else
-struct SelectionInterface {};   // none before Qt 6.5
+struct SelectionInterface {};   // see above
 #endif
 
 class ComboBoxAccessible : public QAccessibleWidget, public AttributesInterface, public SelectionInterface {
@@ -240,7 +244,7 @@ class ComboBoxAccessible : public QAccessibleWidget, public AttributesInterface,
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (t == QAccessible::AttributesInterface) return static_cast<QAccessibleAttributesInterface*>(this);
 #endif
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if KOLIBRA_BOX_SELECTION
     if (t == QAccessible::SelectionInterface) return static_cast<QAccessibleSelectionInterface*>(this);
 #endif
     return QAccessibleWidget::interface_cast(t);
@@ -305,7 +309,7 @@ class ComboBoxAccessible : public QAccessibleWidget, public AttributesInterface,
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if KOLIBRA_BOX_SELECTION
   // The chosen item, as the list's cell.
   int selectedItemCount() const override { return Chosen() ? 1 : 0; }
   QList<QAccessibleInterface*> selectedItems() const override {
@@ -335,7 +339,7 @@ class ComboBoxAccessible : public QAccessibleWidget, public AttributesInterface,
     }
     return text;
   }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if KOLIBRA_BOX_SELECTION
   QAccessibleTableInterface* List() const {
     QAccessibleInterface* list = child(0);
     return list ? list->tableInterface() : nullptr;
@@ -605,6 +609,21 @@ void Update(QAccessibleEvent* event) {
   if (event->type() == QAccessible::Selection) {
     if (const auto* bar = qobject_cast<QTabBar*>(event->object()); bar && !bar->hasFocus()) return;
   }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // A unit chosen in the closed box with the focus (the arrow keys, or typed as an item's text) is
+  // announced in its words; the box keeps the screen reader's focus (see ComboBoxAccessible).
+  if (event->type() == QAccessible::ValueChanged) {
+    if (auto* box = qobject_cast<QComboBox*>(event->object()); box && box->hasFocus() && !box->view()->isVisible()) {
+      PassOn(event);
+      const int index = box->currentIndex();
+      if (index >= 0 && box->currentText() == box->itemText(index)) {
+        const QString words = box->itemData(index, Qt::AccessibleTextRole).toString();
+        Announce(*box, words.isEmpty() ? box->itemText(index) : words);
+      }
+      return;
+    }
+  }
+#endif
   if (event->type() == QAccessible::TextSelectionChanged) {
     if (auto* field = qobject_cast<QLineEdit*>(event->object())) {
       const QObject* focus = told_focus.data();

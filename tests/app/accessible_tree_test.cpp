@@ -136,7 +136,7 @@ class AccessibleTreeTest : public QObject {
     box->setCurrentIndex(other);
     QCOMPARE(access->text(QAccessible::Value), items.at(other));
     QCOMPARE(access->text(QAccessible::Name), name);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // The chosen item is the box's selection, which a screen reader speaks a change by: in words.
     QAccessibleSelectionInterface* selection = access->selectionInterface();
     QVERIFY(selection);
