@@ -4,9 +4,11 @@
 #include "app/application.h"
 #include "app/screen_fit.h"
 #include "app/tform1.h"
+#include "desktop/descriptors.h"
 #include "desktop/window_system_guard.h"
 
 int main(int argc, char* argv[]) {
+  kolibra::desktop::PrepareDescriptors();
   kolibra::desktop::WindowSystemGuard guard(argc, argv);
   std::optional<QApplication> application(std::in_place, argc, argv);
   // A window larger than the screen at the system's scale (200 % on a 1920 x 1080 screen, an odd

@@ -31,17 +31,6 @@ void WriteAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-// A standard descriptor that whoever started the program left closed (`Kolibra 2>&-`) is opened on
-// /dev/null: the next descriptor opened, the capture's own file or the X server's socket, would
-// otherwise take its number and receive what is written to it.
-void OpenClosedStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    const int null = ::open("/dev/null", O_RDWR);  // the lowest free number: fd itself
-    if (null >= 0 && null != fd) ::close(null);
-  }
-}
-
 }  // namespace
 
 // stderr (file descriptor 2) itself is redirected into an anonymous file: libxcb, libwayland and
@@ -98,7 +87,6 @@ struct StartupCapture::Held {
 };
 
 StartupCapture::StartupCapture() : held_(std::make_unique<Held>()) {
-  OpenClosedStandardDescriptors();
   Held& held = *held_;
   std::fflush(stderr);
   held.saved_stderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
