@@ -31,6 +31,7 @@ elapsed_ms() {
 # The processor time the process has used so far, in clock ticks (utime + stime).
 cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 # The sizes of the regular files (an anonymous file too) the process holds open: "fd size" lines.
+# It inherits none but stdout and stderr (close_inherited), which it no longer writes to either.
 open_file_sizes() {
   local fd
   for fd in /proc/"$1"/fd/*; do
@@ -64,7 +65,7 @@ for row in "${cases[@]}"; do
   [[ " $closed " != *" 1 "* ]] || out=">&-"
   [[ " $closed " != *" 2 "* ]] || err="2>&-"
   # eval: the redirections are words of the row; the environment and argument columns are lists.
-  eval "env $environment \"\$exe\" $arguments $in $out $err &"
+  eval "(close_inherited; exec env $environment \"\$exe\" $arguments) $in $out $err &"
   pid=$!
   started=$EPOCHREALTIME
   if [ "$outcome" = maps ]; then

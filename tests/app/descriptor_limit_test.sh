@@ -33,10 +33,7 @@ start() {  # start LIMIT [INHERITED...]
   local limit=$1
   shift
   (
-    for fd in /proc/"$BASHPID"/fd/*; do
-      fd=${fd##*/}
-      ((fd <= 2)) || eval "exec $fd>&-"
-    done
+    close_inherited
     for fd in "$@"; do eval "exec $fd</dev/null"; done
     ulimit -n "$limit"
     exec "$exe"

@@ -51,3 +51,13 @@ x.XSendEvent(display, event.xclient.window, 0, 0, ctypes.byref(event))
 x.XSync(display, 0)
 PY
 }
+
+# Closes every descriptor of this shell above stderr: run in the subshell that becomes Kolibra,
+# so that none of the test's own files (CTest's log among them) reaches it.
+close_inherited() {
+  local fd
+  for fd in /proc/"$BASHPID"/fd/*; do
+    fd=${fd##*/}
+    ((fd <= 2)) || eval "exec $fd>&-"
+  done
+}
