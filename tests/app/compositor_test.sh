@@ -8,6 +8,7 @@
 # usage: compositor_test.sh mutter|weston|weston-xwayland default|wayland executable client.py
 set -euo pipefail
 compositor=$1 route=$2 exe=$(realpath "$3") client=$(realpath "$4")
+caption_start="Kolibra , V${KOLIBRA_VERSION:?the version, which CTest passes}"  # how the window's caption begins
 if [ -z "${KOLIBRA_PRIVATE_BUS:-}" ]; then
   # A private runtime directory and session bus, ended with this script.
   runtime=$(mktemp -d)
@@ -83,7 +84,7 @@ echo "$compositor, ${route} route: Kolibra started with DISPLAY=${DISPLAY:-} WAY
 main_window() {
   local id
   for id in $(xdotool search --onlyvisible --class '^Kolibra$' 2>/dev/null); do
-    [[ $(xdotool getwindowname "$id" 2>/dev/null) =~ ^Kolibra\ ,\ V1\.0 ]] && { echo "$id"; return; }
+    [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$caption_start"* ]] && { echo "$id"; return; }
   done
   return 0
 }

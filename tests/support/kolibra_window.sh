@@ -1,6 +1,8 @@
 # Sourced by the tests that start the executable on an X server (DISPLAY): its window, found by
 # its caption. Needs fail() of the test.
 
+caption_start="Kolibra , V${KOLIBRA_VERSION:?the version, which CTest passes}"  # how the window's caption begins
+
 # Waits up to 10 s for the window to be mapped and leaves its X id in $id; fails, as the row NAME,
 # where the process PID ends first (with its stderr, ERRFILE) or no window maps.
 wait_for_kolibra_window() {  # wait_for_kolibra_window PID NAME ERRFILE
@@ -8,13 +10,13 @@ wait_for_kolibra_window() {  # wait_for_kolibra_window PID NAME ERRFILE
   # A window that goes while xwininfo walks the tree or asks for it (a start that builds the
   # application again at a smaller scale, a window of the last row) makes xwininfo fail: asked again.
   for _ in $(seq 1 400); do
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Kolibra , V1\.0 / && !found { print $1; found = 1 }') || id=
+    id=$(xwininfo -root -tree 2>/dev/null | awk -v title="\"$caption_start " 'index($0, title) && !found { print $1; found = 1 }') || id=
     if [ -n "$id" ] && grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$id" 2>/dev/null || true)"; then return 0; fi
     id=
     kill -0 "$1" 2>/dev/null || fail "$2: ended before its window mapped; stderr: $(cat "$3")"
     sleep 0.025
   done
-  fail "$2: no window titled 'Kolibra , V1.0 ...' within 10 s"
+  fail "$2: no window titled '$caption_start ...' within 10 s"
 }
 
 # The window's size and place: WIDTH HEIGHT X Y.
