@@ -1,5 +1,5 @@
 # The two everyday commands: `make run` starts Kolibra, `make test` builds and runs every native
-# test; `make test-cross` adds the cross builds. Each installs missing Debian packages first and
+# test; `make check` is the fast tier of it, `make test-cross` adds the cross builds. Each installs missing Debian packages first and
 # builds out of tree, incrementally; every tree is a preset of CMakePresets.json (release in
 # build/, asan in build-asan/, fuzz in build-fuzz/, package in build-package/, arm64 in
 # build-arm64/, windows in build-windows/, windows-gui in build-windows-gui/).
@@ -11,7 +11,7 @@ DEPS := tools/install-deps.sh
 # A workflow preset configures, builds and tests one tree (CMakePresets.json), with JOBS jobs.
 WORKFLOW = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset
 
-.PHONY: run test test-release test-cross test-debian13 test-sanitizers test-arm64 test-windows qt-windows test-windows-gui package-windows test-package-windows fuzz lint build bench package screenshots deps clean
+.PHONY: run check test test-release test-cross test-debian13 test-sanitizers test-arm64 test-windows qt-windows test-windows-gui package-windows test-package-windows fuzz lint build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
@@ -35,6 +35,13 @@ run:
 	cmake --preset release $$([ -f build/CMakeCache.txt ] || echo -DBUILD_TESTING:BOOL=OFF -DKOLIBRA_BENCH:BOOL=OFF)
 	cmake --build --preset release -j $(JOBS) --target Kolibra
 	build/app/Kolibra
+
+# The loop while editing: builds build/ and runs, in a few seconds, every test there that needs no
+# display, screen reader or package tooling (the labels below; the widget tests run on Qt's
+# offscreen platform). `make test` runs them all.
+CHECK_SKIPS := x11|wayland|screen-reader|packaging
+check: build
+	ctest --preset release -j $(JOBS) -LE '$(CHECK_SKIPS)'
 
 # Every native test (the packaging tests build the package too, with JOBS jobs), then clang-tidy,
 # then the whole suite again under the sanitizers, then each fuzz target for 20 seconds. Native
