@@ -29,14 +29,8 @@ class AccessibleTreeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    kolibra::test::UseLocale("de_DE.UTF-8");
-    form_ = kolibra::test::ShowActiveForm();
-  }
-  void cleanup() {
-    form_.reset();
-    kolibra::test::UseLocale("en_US.UTF-8");
-  }
+  void init() { kolibra::test::OpenForm(form_, "de_DE.UTF-8"); }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   // A screen reader finds the window the focus is in, and reads its title, only in a frame.
   void theWindowIsAFrameNamedByItsCaption() {
