@@ -12,6 +12,18 @@
 #     MinGW-w64 10 lacks the UI Automation interfaces that Qt 6.8's accessibility uses, and its
 #     GCC 12 fails on -fstack-clash-protection.
 # The compiler's run-time DLLs go into the prefix's bin/ beside Qt's, which were linked with them.
+# Debian 12's MinGW-w64 on this source: GCC 12 stops with an internal compiler error
+# (i386_pe_seh_unwind_emit) on PCRE2 under -fstack-clash-protection; without that flag Qt6Core.dll
+# lacks __stack_chk_fail; with libssp, the windows platform plugin stops at MinGW-w64 10's
+# uiautomationcoreapi.h.
+#
+# Six stages, each with its log in <prefix>.work/log/ and its time in share/kolibra/qt-build.txt:
+#   1 toolchain   a fresh copy of the Debian 13 chroot with MinGW-w64, CMake, Ninja, the host tools
+#   2 fetch       the source through apt-get source (private deb-src list and apt state)
+#   3 host-tools  the packaged host tools into the prefix's host/ (tools/qt-host-tools.sh)
+#   4 configure, 5 build, 6 install   qtbase for Windows in the chroot, as the options below say
+# The program's Windows build then uses the build machine's MinGW-w64 and links its run time
+# statically; Qt's DLLs load theirs from the prefix.
 #
 # The result goes into a cache outside the source tree, keyed by the Qt source's Debian version,
 # the MinGW compiler's version and a hash of everything else that goes into the build, so that

@@ -2,7 +2,8 @@
 // platform the test runs on (also the windows platform, where UI Automation reads the same): the
 // window's role, the pages' and unit boxes' names and the text interface of the fields. The
 // announcements of the results reach no handler without a screen reader's platform bridge: the
-// AT-SPI client (screen_reader_client.py) and the test with Orca hear them.
+// AT-SPI client (screen_reader_client.py) and the test with Orca hear them. Under wine this is
+// the check of what Windows' screen readers get: wine has none to listen with.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>

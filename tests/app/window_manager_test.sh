@@ -3,7 +3,10 @@
 # is managed at client size 987 x 691, and a request to make it fullscreen or maximised, as a task
 # bar or pager sends it, leaves it (or puts it back) at that size and at its place: maximised
 # across, from top to bottom (fluxbox grants either alone: 1598 x 691, 987 x 1159) and both ways.
-# Skips (77) where the window manager is not installed.
+# Skips (77) where the window manager is not installed. openbox and xfwm4 grant such a request
+# (xfwm4 resizes the X window to the screen with the page in a corner), the window asks to be
+# normal again and they put it back; metacity (and mutter) refuse it by the hints. openbox still
+# offers iconify in its title bar and window menu: minimising is left to the window manager.
 # usage: window_manager_test.sh openbox|xfwm4|metacity|fluxbox executable
 set -euo pipefail
 wm=$1 exe=$2
