@@ -1,30 +1,29 @@
 # The two everyday commands: `make run` starts Kolibra, `make test` builds and runs every native
-# test; `make test-cross` adds the cross builds. Each installs missing Debian packages first and
+# test; `make check` is the fast tier of it, `make test-cross` adds the cross builds. Each installs missing Debian packages first and
 # builds out of tree, incrementally; every tree is a preset of CMakePresets.json (release in
 # build/, asan in build-asan/, fuzz in build-fuzz/, package in build-package/, arm64 in
 # build-arm64/, windows in build-windows/, windows-gui in build-windows-gui/).
 JOBS ?= $(shell nproc)
-# Each target installs the packages of the purposes it serves (tools/debian-packages/PURPOSE.txt);
-# `make deps` installs them all. The cross builds' packages have a set-up step of their own, the
-# only one that adds a dpkg architecture (arm64).
+# Each target installs the packages of the purposes it serves (tools/debian-packages/PURPOSE.txt),
+# through sudo when not root; `make deps` installs them all. Only the arm64 list adds a dpkg
+# architecture, so only `make test-arm64` (and `make deps`) does.
 DEPS := tools/install-deps.sh
-CROSS_DEPS := tools/install-cross-deps.sh
 # A workflow preset configures, builds and tests one tree (CMakePresets.json), with JOBS jobs.
 WORKFLOW = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset
 
-.PHONY: run test test-release test-cross test-debian13 test-sanitizers test-arm64 test-windows qt-windows test-windows-gui package-windows test-package-windows fuzz lint build bench package screenshots deps clean
+.PHONY: run check test test-release test-cross test-debian13 test-sanitizers test-arm64 test-windows qt-windows test-windows-gui package-windows test-package-windows fuzz lint build bench package screenshots deps clean
 
 deps:
 	@$(DEPS)
-	@$(CROSS_DEPS)
 
 # Every target configures its tree before it builds, so that an edited preset reaches a tree
 # that exists already (half a second to a second when nothing changed).
 #
 # build/ holds the program with its tests and benches. A first `make run` configures it without
-# them, as it installs none of their libraries; `make build` turns them on.
+# them, as it installs none of their libraries; `make build` turns them on, and installs what
+# they and the unit tests need (`make test` the rest).
 build:
-	@$(DEPS) build test bench
+	@$(DEPS) build unit bench
 	cmake --preset release -DBUILD_TESTING:BOOL=ON -DKOLIBRA_BENCH:BOOL=ON
 	cmake --build --preset release -j $(JOBS)
 
@@ -37,6 +36,13 @@ run:
 	cmake --build --preset release -j $(JOBS) --target Kolibra
 	build/app/Kolibra
 
+# The loop while editing: builds build/ and runs, in a few seconds, every test there that needs no
+# display, screen reader or package tooling (the labels below; the widget tests run on Qt's
+# offscreen platform). `make test` runs them all.
+CHECK_SKIPS := x11|wayland|screen-reader|packaging
+check: build
+	ctest --preset release -j $(JOBS) -LE '$(CHECK_SKIPS)'
+
 # Every native test (the packaging tests build the package too, with JOBS jobs), then clang-tidy,
 # then the whole suite again under the sanitizers, then each fuzz target for 20 seconds. Native
 # packages only. `make test-release` is the first two alone.
@@ -45,12 +51,13 @@ test: test-release
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 
 test-release: build
+	@$(DEPS) test
 	JOBS=$(JOBS) ctest --preset release -j $(JOBS)
 	$(MAKE) --no-print-directory lint
 
-# The cross builds with their tests, one sub-make each. Their set-up adds dpkg's arm64
-# architecture and may upgrade native libraries to the arm64 ones' versions (docs/DEVELOPING.md,
-# "The commands and their packages").
+# The cross builds with their tests, one sub-make each. The arm64 one's set-up adds dpkg's arm64
+# architecture and may upgrade native libraries to the arm64 ones' versions
+# (tools/debian-packages/arm64.txt).
 test-cross:
 	$(MAKE) --no-print-directory test-arm64
 	$(MAKE) --no-print-directory test-windows
@@ -86,7 +93,7 @@ lint: build
 # The packaging tests are left out: they check the package's files, and the package is built
 # from the Release tree.
 test-sanitizers:
-	@$(DEPS) build test
+	@$(DEPS) build unit test
 	$(WORKFLOW) asan
 
 # libFuzzer targets for the number entry and the display, built with clang in a tree of their own;
@@ -105,16 +112,14 @@ fuzz:
 
 # The whole program cross-built for arm64 Linux and its tests under qemu-aarch64, but for the
 # X11 and packaging tests, which stay with the native tree; and the Qt-free core for Windows x64
-# (MinGW-w64) with its tests under wine. Their compilers and libraries come from
-# tools/install-cross-deps.sh, the build machine's CMake and Qt code generators from build.txt.
+# (MinGW-w64) with its tests under wine. Their compilers and libraries come from the lists arm64
+# and windows, the build machine's CMake and Qt code generators from build.txt.
 test-arm64:
-	@$(DEPS) build
-	@$(CROSS_DEPS)
+	@$(DEPS) build arm64
 	$(WORKFLOW) arm64
 
 test-windows:
-	@$(DEPS) build
-	@$(CROSS_DEPS)
+	@$(DEPS) build windows
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	WINEPREFIX=$(CURDIR)/build-windows/wine tools/run-under-wine.sh
@@ -135,8 +140,7 @@ qt-windows:
 	tools/build-qt-windows.sh -j $(JOBS)
 
 test-windows-gui:
-	@$(DEPS) build qt-windows
-	@$(CROSS_DEPS)
+	@$(DEPS) build qt-windows windows
 	@tools/build-qt-windows.sh -j $(JOBS)
 	@$(CONFIGURE_WINDOWS_GUI)
 	$(QT_WINDOWS) cmake --build --preset windows-gui -j $(JOBS)
@@ -147,8 +151,7 @@ test-windows-gui:
 # Kolibra-<version>-windows-x64-setup.exe (tools/package-windows.sh), from the same tree. Their
 # tests, under wine in fresh prefixes, are a CTest project of their own.
 package-windows:
-	@$(DEPS) build qt-windows
-	@$(CROSS_DEPS)
+	@$(DEPS) build qt-windows windows
 	@tools/build-qt-windows.sh -j $(JOBS)
 	@$(CONFIGURE_WINDOWS_GUI)
 	$(QT_WINDOWS) cmake --build --preset windows-gui -j $(JOBS) --target Kolibra

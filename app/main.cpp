@@ -5,9 +5,11 @@
 #include "app/application.h"
 #include "app/screen_fit.h"
 #include "app/tform1.h"
+#include "desktop/descriptors.h"
 #include "desktop/window_system_guard.h"
 
 int main(int argc, char* argv[]) {
+  kolibra::desktop::PrepareDescriptors();
   kolibra::desktop::WindowSystemGuard guard(argc, argv);
   kolibra::app::PrepareAccessibility();
   std::optional<QApplication> application(std::in_place, argc, argv);

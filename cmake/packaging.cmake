@@ -1,8 +1,8 @@
 # The Debian package "kolibra", built by CPack: `make package` at the top, or `cpack` in a build tree.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kolibra)
-set(CPACK_PACKAGE_VENDOR "Kolibra developers")
-set(CPACK_PACKAGE_CONTACT "Kolibra developers <kolibra@users.noreply.github.com>")
+set(CPACK_PACKAGE_VENDOR "${KOLIBRA_VENDOR}")
+set(CPACK_PACKAGE_CONTACT "${KOLIBRA_VENDOR} <kolibra@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator for model aircraft builders")
 set(CPACK_PACKAGE_DESCRIPTION "Kolibra computes a rough minimum Reynolds number for an airfoil, the\n\
 airfoil thickness suited to a wing loading, and the Reynolds number of a wing\n\

@@ -6,6 +6,7 @@
 #include <QMessageLogContext>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +35,9 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 
 // stderr (file descriptor 2) itself is redirected into an anonymous file: libxcb, libwayland and
 // GTK write there directly, and Qt's messages go the same way, so the order is the order written.
+// The file is reached through descriptor 2 alone and the real stderr through one copy: the capture
+// costs one descriptor.
 struct StartupCapture::Held {
-  int file = -1;
   int saved_stderr = -1;
   std::array<struct sigaction, kFatalSignals.size()> previous{};
 
@@ -46,16 +48,17 @@ struct StartupCapture::Held {
     return active;
   }
 
-  // Async-signal-safe: descriptors only.
+  // Async-signal-safe: descriptors only. Read from descriptor 2, the held file, and written to the
+  // real stderr, which then becomes descriptor 2 again.
   void PassOn() const {
-    ::dup2(saved_stderr, 2);
     char buffer[1024];  // under a page: every frame of a page or more would need stack clash probes
     for (off_t at = 0;;) {
-      const ssize_t n = ::pread(file, buffer, sizeof buffer, at);
+      const ssize_t n = ::pread(2, buffer, sizeof buffer, at);
       if (n <= 0) break;
-      WriteAll(2, buffer, static_cast<std::size_t>(n));
+      WriteAll(saved_stderr, buffer, static_cast<std::size_t>(n));
       at += n;
     }
+    ::dup2(saved_stderr, 2);
   }
 
   void RestoreSignals() const {
@@ -63,9 +66,8 @@ struct StartupCapture::Held {
   }
 
   void Close() {
-    ::close(file);
     ::close(saved_stderr);
-    file = saved_stderr = -1;
+    saved_stderr = -1;
   }
 
   static void AtExit() {
@@ -86,18 +88,19 @@ struct StartupCapture::Held {
 
 StartupCapture::StartupCapture() : held_(std::make_unique<Held>()) {
   Held& held = *held_;
-  held.file = ::memfd_create("kolibra-start-up", MFD_CLOEXEC);
-  if (held.file < 0) return;
   std::fflush(stderr);
   held.saved_stderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+  if (held.saved_stderr < 0) return;
+  const int file = ::memfd_create("kolibra-start-up", MFD_CLOEXEC);
   Held* none = nullptr;
-  if (held.saved_stderr < 0 || !Held::Active().compare_exchange_strong(none, &held)) {
-    if (held.saved_stderr >= 0) ::close(held.saved_stderr);
-    ::close(held.file);
-    held.file = held.saved_stderr = -1;
+  if (file < 0 || !Held::Active().compare_exchange_strong(none, &held)) {
+    if (file >= 0) ::close(file);
+    held.Close();
     return;
   }
-  if (::dup2(held.file, 2) < 0) {
+  const bool redirected = ::dup2(file, 2) == 2;
+  ::close(file);
+  if (!redirected) {
     Held::Active().store(nullptr);
     held.Close();
     return;

@@ -12,6 +12,18 @@
 #     MinGW-w64 10 lacks the UI Automation interfaces that Qt 6.8's accessibility uses, and its
 #     GCC 12 fails on -fstack-clash-protection.
 # The compiler's run-time DLLs go into the prefix's bin/ beside Qt's, which were linked with them.
+# Debian 12's MinGW-w64 on this source: GCC 12 stops with an internal compiler error
+# (i386_pe_seh_unwind_emit) on PCRE2 under -fstack-clash-protection; without that flag Qt6Core.dll
+# lacks __stack_chk_fail; with libssp, the windows platform plugin stops at MinGW-w64 10's
+# uiautomationcoreapi.h.
+#
+# Six stages, each with its log in <prefix>.work/log/ and its time in share/kolibra/qt-build.txt:
+#   1 toolchain   a fresh copy of the Debian 13 chroot with MinGW-w64, CMake, Ninja, the host tools
+#   2 fetch       the source through apt-get source (private deb-src list and apt state)
+#   3 host-tools  the packaged host tools into the prefix's host/ (tools/qt-host-tools.sh)
+#   4 configure, 5 build, 6 install   qtbase for Windows in the chroot, as the options below say
+# The program's Windows build then uses the build machine's MinGW-w64 and links its run time
+# statically; Qt's DLLs load theirs from the prefix.
 #
 # The result goes into a cache outside the source tree, keyed by the Qt source's Debian version,
 # the MinGW compiler's version and a hash of everything else that goes into the build, so that
@@ -22,7 +34,7 @@
 #   tools/build-qt-windows.sh [-j N]        build unless complete (N defaults to JOBS or nproc)
 #   tools/build-qt-windows.sh --print-prefix  print the prefix, build nothing
 #
-# Needs root (the chroot). The source comes through apt with a private deb-src list, made from
+# Needs root (the chroot), or sudo. The source comes through apt with a private deb-src list, made from
 # the chroot's sources (the machine's own Debian mirror), and private apt state, so the system's
 # sources and lists stay as they are; apt checks the archive's signature and the files' hashes.
 # Scratch (source, chroot, build trees, logs) lives next to the prefix in <prefix>.work/; it is
@@ -59,17 +71,18 @@ host_packages=("qt6-base-dev-tools=$qt_debian" "qmake6=$qt_debian" "qmake6-bin=$
 chroot_packages=("${mingw_packages[@]}" "${host_packages[@]}" cmake ninja-build perl qt6-translations-l10n)
 
 # The compilers, as a toolchain file of the prefix's own: the prefix's qt.toolchain.cmake loads
-# it, so it must not point into a source tree that may move.
-toolchain='set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)'
+# it, so it must not point into a source tree that may move. They are the program's own
+# (cmake/toolchains/mingw-w64-compilers.cmake), copied without its comments.
+toolchain_file=$here/../cmake/toolchains/mingw-w64-compilers.cmake
+
+# code_of FILE: the lines of a shell or CMake file that do something, without whole-line comments
+# and blank lines (every line of a here-document kept: it is text the script writes).
+code_of() {
+  awk 'doc != "" { print; if ($0 == doc) doc = ""; next }
+       /^[[:space:]]*(#|$)/ { next }
+       { print }
+       match($0, /<<-?[\047"]?[A-Za-z_]+/) { doc = substr($0, RSTART, RLENGTH); sub(/^<<-?[\047"]?/, "", doc) }' "$1"
+}
 
 # What the program needs of qtbase, and nothing else. Debian's source lacks src/3rdparty/wintab
 # (removed for its licence), hence no tablet events. Qt 6.8 compiles its Windows font code only
@@ -112,8 +125,10 @@ options=(
   -DFEATURE_system_doubleconversion=OFF
   -DFEATURE_tabletevent=OFF
 )
-key=$(printf '%s\n' "${options[@]}" "$toolchain" "${chroot_packages[@]}" "$(cat "$here/qt-host-tools.sh")" |
-  sha256sum | cut -c1-10)
+# The key covers what makes Qt's bytes: the options, the compilers, the packages and what
+# qt-host-tools.sh does; an edited comment costs no new build.
+key=$(printf '%s\n' "${options[@]}" "$(code_of "$toolchain_file")" "${chroot_packages[@]}" \
+  "$(code_of "$here/qt-host-tools.sh")" | sha256sum | cut -c1-10)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kolibra
 prefix=$cache/qt-$qt_debian-mingw64-gcc${mingw_gcc%%-*}-$key
 
@@ -125,7 +140,16 @@ if [ -e "$prefix/.complete" ]; then
   say "Qt $qt_debian for Windows x64 is ready in $prefix"
   exit 0
 fi
-[ "$(id -u)" -eq 0 ] || die "needs root for the Debian 13 chroot that holds its MinGW-w64"
+if [ "$(id -u)" -ne 0 ]; then
+  # The Debian 13 chroot needs root: the build runs through sudo, into this user's cache, and the
+  # prefix is this user's again afterwards.
+  command -v sudo >/dev/null || die "needs root for the Debian 13 chroot that holds its MinGW-w64, and sudo is not installed"
+  say "the Debian 13 chroot needs root: building through sudo"
+  mkdir -p "$cache"
+  sudo env XDG_CACHE_HOME="$(dirname "$cache")" "$0" -j "$jobs"
+  sudo chown -R "$(id -u):$(id -g)" "$prefix"
+  exit 0
+fi
 
 work=$prefix.work
 mkdir -p "$work"
@@ -225,7 +249,7 @@ stage 4 configure "configuring for Windows x64 (MinGW-w64 $mingw_gcc, host tools
 rm -rf "$root/src" "$root/build"
 cp -a "$qt_source" "$root/src"
 mkdir -p "$staged/share/kolibra"
-printf '%s\n' "$toolchain" >"$staged/share/kolibra/mingw64.cmake"
+code_of "$toolchain_file" >"$staged/share/kolibra/mingw64.cmake"
 inside cmake -S /src -B /build "${options[@]}" -DQT_HOST_PATH="$prefix/host" \
   -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/kolibra/mingw64.cmake"

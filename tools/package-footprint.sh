@@ -2,14 +2,12 @@
 # What installing the given package lists would add to this machine: the packages apt-get would
 # install or upgrade (with --no-install-recommends, as the set-up scripts do), how many of them
 # are of a foreign architecture, and the sum of their Installed-Size. Changes nothing; run it in
-# a fresh chroot to see what a make target installs on a new machine (docs/DEVELOPING.md,
-# "The commands and their packages").
+# a fresh chroot to see what a make target installs on a new machine.
 # A list with :ARCH names needs that architecture added to dpkg and `apt-get update` first.
 # usage: tools/package-footprint.sh LIST...   e.g. tools/debian-packages/build.txt
 set -euo pipefail
-me=package-footprint.sh
-source "$(dirname "$0")/deps-common.sh"
-mapfile -t wanted < <(deps_read_lists "$@")
+# The lists' names as tools/install-deps.sh reads them.
+mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$@" | sort -u)
 simulation=$(LC_ALL=C apt-get install -s -q --no-install-recommends "${wanted[@]}")
 native=$(dpkg --print-architecture)
 packages=0 upgraded=0 foreign=0 kib=0

@@ -24,6 +24,8 @@ die() { echo "package-windows: $*" >&2; exit 1; }
 [ -f "$build/Kolibra.exe" ] || die "no Kolibra.exe in $build: build the Windows GUI tree first"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || die "no project version in $build/CMakeCache.txt"
+vendor=$(sed -n 's/^KOLIBRA_VENDOR:INTERNAL=//p' "$build/CMakeCache.txt")
+[ -n "$vendor" ] || die "no vendor in $build/CMakeCache.txt"
 
 # The Debian version of the Qt source, for the licence note; the copyright files of that source
 # and of the compiler that built it come with the prefix.
@@ -156,7 +158,7 @@ mapfile -t entries < <(cd "$work" && find "$name" | LC_ALL=C sort)
 version4=$version
 while [ "$(tr -cd . <<<"$version4" | wc -c)" -lt 3 ]; do version4+=.0; done
 makensis -V2 -NOCD -INPUTCHARSET UTF8 \
-  "-DVERSION=$version" "-DVERSION4=$version4" "-DFILES=$work/files.nsh" "-DICON=$source_dir/data/icons/kolibra.ico" \
+  "-DVERSION=$version" "-DVERSION4=$version4" "-DVENDOR=$vendor" "-DFILES=$work/files.nsh" "-DICON=$source_dir/data/icons/kolibra.ico" \
   "-DLICENSE=$stage/LICENSE.txt" "-DOUTFILE=$work/$name-setup.exe" \
   "$source_dir/data/windows/kolibra.nsi"
 

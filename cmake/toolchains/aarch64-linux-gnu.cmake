@@ -1,6 +1,6 @@
 # Cross-builds for 64-bit ARM Linux with Debian's cross compiler and the arm64 multiarch
 # libraries (qt6-base-dev:arm64 and friends, installed beside the amd64 ones), and runs the tests
-# under qemu-aarch64. tools/install-cross-deps.sh installs all of it.
+# under qemu-aarch64. The lists arm64 and build of tools/debian-packages/ hold all of it.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)

@@ -1,5 +1,5 @@
 ; The Kolibra installer, built by tools/package-windows.sh (makensis -NOCD, with VERSION,
-; VERSION4, FILES, ICON, LICENSE and OUTFILE defined). It installs the files of the zip for the
+; VERSION4, VENDOR, FILES, ICON, LICENSE and OUTFILE defined). It installs the files of the zip for the
 ; current user (under their own programs folder) or, with administrator rights, for all users
 ; (under Program Files), adds the Start-menu entry "Kolibra" and the entry in Windows' list of
 ; installed programs. Silent: /S, with /CurrentUser or /AllUsers to choose; /D=folder, last.
@@ -26,8 +26,8 @@ VIAddVersionKey /LANG=0 "ProductName" "Kolibra"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileDescription" "Kolibra ${VERSION} Setup"
-VIAddVersionKey /LANG=0 "CompanyName" "Kolibra developers"
-VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 Kolibra developers, MIT License"
+VIAddVersionKey /LANG=0 "CompanyName" "${VENDOR}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 ${VENDOR}, MIT License"
 
 ; For all users when the account may, else for the current user; the uninstaller and a later
 ; installer take the mode of the installation that is there (from the key it wrote).
@@ -193,7 +193,7 @@ Section "Kolibra"
   ; SHCTX is HKLM for all users, HKCU for the current user (MultiUser sets the shell context).
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Kolibra"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Kolibra developers"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${VENDOR}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Kolibra.exe,0"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe" /$MultiUser.InstallMode'

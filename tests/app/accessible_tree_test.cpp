@@ -2,7 +2,8 @@
 // platform the test runs on (also the windows platform, where UI Automation reads the same): the
 // window's role, the pages' and unit boxes' names and the text interface of the fields. The
 // announcements of the results reach no handler without a screen reader's platform bridge: the
-// AT-SPI client (screen_reader_client.py) and the test with Orca hear them.
+// AT-SPI client (screen_reader_client.py) and the test with Orca hear them. Under wine this is
+// the check of what Windows' screen readers get: wine has none to listen with.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
@@ -56,14 +57,8 @@ class AccessibleTreeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    kolibra::test::UseLocale("de_DE.UTF-8");
-    form_ = kolibra::test::ShowActiveForm();
-  }
-  void cleanup() {
-    form_.reset();
-    kolibra::test::UseLocale("en_US.UTF-8");
-  }
+  void init() { kolibra::test::OpenForm(form_, "de_DE.UTF-8"); }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   // A screen reader finds the window the focus is in, and reads its title, only in a frame.
   void theWindowIsAFrameNamedByItsCaption() {

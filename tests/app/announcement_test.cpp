@@ -40,16 +40,14 @@ class AnnouncementTest : public QObject {
 #endif
   }
   void init() {
-    kolibra::test::UseLocale("de_DE.UTF-8");
-    form_ = kolibra::test::ShowActiveForm();
+    kolibra::test::OpenForm(form_, "de_DE.UTF-8");
     heard.clear();
     program_handler = QAccessible::installUpdateHandler(&Hear);
   }
   void cleanup() {
     QAccessible::installUpdateHandler(program_handler);
     program_handler = nullptr;
-    form_.reset();
-    kolibra::test::UseLocale("en_US.UTF-8");
+    kolibra::test::CloseForm(form_);
   }
 
   void eachComputationAnnouncesTheResultOnce() {

@@ -1,9 +1,14 @@
 # What the AT-SPI clients of the tests share: one line per check and the failures collected,
-# polling until the toolkit has caught up, and reading the accessible tree.
+# polling until the toolkit has caught up, reading the accessible tree, and the window's caption.
+import os
 import time
 
 import pyatspi
 from gi.repository import GLib
+
+# How the window's caption begins: "Kolibra , V" and the version, which CTest passes in
+# KOLIBRA_VERSION from the project's own.
+CAPTION_START = "Kolibra , V" + os.environ["KOLIBRA_VERSION"]
 
 failures = []
 

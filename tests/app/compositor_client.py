@@ -13,7 +13,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from atspi_checks import check, failures, text_of, wait_for, walk
+from atspi_checks import CAPTION_START, check, failures, text_of, wait_for, walk
 
 ROUTE = sys.argv[1]
 REJECTION = "Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen "
@@ -52,7 +52,7 @@ def application():
 app = wait_for(application, 30)
 if not check(app is not None, 'an application named "Kolibra" is on the bus'):
     sys.exit(1)
-window = wait_for(lambda: next((n for n in app if n is not None and n.name.startswith("Kolibra , V1.0")), None), 20)
+window = wait_for(lambda: next((n for n in app if n is not None and n.name.startswith(CAPTION_START)), None), 20)
 if not check(window is not None, "its window is in the tree"):
     sys.exit(1)
 check(wait_for(lambda: window.getState().contains(pyatspi.STATE_SHOWING), 10), "the window is showing")
@@ -82,7 +82,7 @@ def tab(name):
 
 x_window = None
 if ROUTE == "x11":
-    ids = kolibra_windows(r"^Kolibra , V1\.0")
+    ids = kolibra_windows("^" + re.escape(CAPTION_START))
     check(len(ids) == 1, "one X window (XWayland): %s" % ids)
     x_window = ids[0] if ids else None
 

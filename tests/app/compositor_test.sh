@@ -5,9 +5,26 @@
 # manager sees: client size, size hints, frame position (recorded; checked where the compositor
 # honours the program's position), allowed actions, and a screenshot's worth of a mapped window.
 # Skips (exit 77) with one line where the compositor cannot start on this machine.
+#
+# What each row sees (Debian 12's mutter 43 and weston 10; the window's frame centred is 306, 254):
+#   mutter, default (XWayland): xcb; frame at 306, 254; allowed: move, shade, change desktop,
+#     close, above, below; both boxes transient, modal and above; OK closes them; Cancel ends with 0
+#   mutter, QT_QPA_PLATFORM=wayland: wayland; placed by the compositor; the same results and boxes
+#     through AT-SPI
+#   weston --xwayland, default: xcb; frame at 38, 59 (weston places X windows itself); no allowed
+#     actions published; boxes transient (weston's window manager has no modal state)
+#   weston --xwayland, QT_QPA_PLATFORM=wayland, and weston without XWayland: wayland; the same
+# Natively on Wayland the window asks for its fixed size (equal minimum and maximum), the
+# compositor places it and matches it to its desktop entry by the application id, and Qt's own
+# title bar shows minimise and maximise beside close whatever the window asks (Qt offers no public
+# way to draw a close box alone); what maximise then does is not checked, as the headless
+# compositors take no pointer input from outside. mutter 48 draws an X11 window's frame in a client
+# of its own with the window's title, hence the search by class. KDE's kwin_wayland is not among
+# the compositors: its installed binary carries file capabilities these machines refuse to execute.
 # usage: compositor_test.sh mutter|weston|weston-xwayland default|wayland executable client.py
 set -euo pipefail
 compositor=$1 route=$2 exe=$(realpath "$3") client=$(realpath "$4")
+caption_start="Kolibra , V${KOLIBRA_VERSION:?the version, which CTest passes}"  # how the window's caption begins
 if [ -z "${KOLIBRA_PRIVATE_BUS:-}" ]; then
   # A private runtime directory and session bus, ended with this script.
   runtime=$(mktemp -d)
@@ -83,7 +100,7 @@ echo "$compositor, ${route} route: Kolibra started with DISPLAY=${DISPLAY:-} WAY
 main_window() {
   local id
   for id in $(xdotool search --onlyvisible --class '^Kolibra$' 2>/dev/null); do
-    [[ $(xdotool getwindowname "$id" 2>/dev/null) =~ ^Kolibra\ ,\ V1\.0 ]] && { echo "$id"; return; }
+    [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$caption_start"* ]] && { echo "$id"; return; }
   done
   return 0
 }

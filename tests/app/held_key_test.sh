@@ -6,6 +6,7 @@
 # usage: held_key_test.sh executable
 set -euo pipefail
 exe=$1
+caption_start="Kolibra , V${KOLIBRA_VERSION:?the version, which CTest passes}"  # how the window's caption begins
 dir=$(mktemp -d)
 mkdir -m 700 "$dir/runtime"
 pid=
@@ -19,7 +20,7 @@ fail() { echo "FAIL: $*" >&2; cat "$dir/log" >&2; exit 1; }
 
 XDG_RUNTIME_DIR=$dir/runtime "$exe" >"$dir/log" 2>&1 &
 pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name '^Kolibra , V1\.0' >/dev/null || fail "the window did not map"
+timeout 20 xdotool search --sync --onlyvisible --name "^${caption_start//./\\.}" >/dev/null || fail "the window did not map"
 box_open() { [ -n "$(xdotool search --onlyvisible --name '^Kolibra$' 2>/dev/null)" ]; }
 # A search of the window tree can miss a window while the server is busy: asked three times.
 box_gone() { for _ in 1 2 3; do box_open && return 1; sleep 0.2; done; }

@@ -28,12 +28,8 @@ class KeyboardAccessTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    kolibra::test::UseLocale("de_DE.UTF-8");
-    form_ = kolibra::test::ShowActiveForm();
-    QVERIFY(QApplication::activeWindow() == form_.get());
-  }
-  void cleanup() { form_.reset(); }
+  void init() { kolibra::test::OpenForm(form_, "de_DE.UTF-8"); }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   void startsWithTheFirstEntryFieldFocusedAndSelected() {
     const auto& ui = form_->controls();

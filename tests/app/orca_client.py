@@ -15,9 +15,9 @@ import time
 
 import pyatspi
 
-from atspi_checks import check, failures, wait_for, walk
+from atspi_checks import CAPTION_START, check, failures, wait_for, walk
 
-CAPTION = r"Kolibra , V1\.0"
+CAPTION = re.escape(CAPTION_START)
 # What Orca 43 and 47 call Qt's layered pane: said on every move into a page, and meaning nothing.
 NOISE = r"layered pane|Schichtleiste|Ebenenbereich"
 # The first entry field, by its label (Orca 43) or its accessible name (Orca 48): words both.

@@ -6,6 +6,13 @@
 # turns it on). In each, orca_client.py drives Kolibra by keyboard and judges what reaches the
 # synthesizer: speech-dispatcher's record of what Orca sent and cancelled. Needs an X server in
 # DISPLAY (tools/with-xvfb.sh). Exits 77 with one line where Orca cannot start.
+# Orca speaks through speech-dispatcher and espeak-ng (ALSA's null device as the sound card), with a
+# private de_DE.UTF-8 locale where the system has none generated; Kolibra starts once Orca has
+# spoken and listens to events (Orca 48 speaks before it listens). Orca refuses to start beside
+# another Orca of the same user and `orca --replace` ends every one: the test holds CTest's
+# resource lock `orca`, and no other test may start Orca. Orca 43 (Debian 12, Qt 6.4) hears a
+# result as a notification object, Orca 48 (Qt 6.8) as Qt's announcement event; orca_client.py's
+# patterns take both versions' wording.
 # usage: orca_test.sh path/to/Kolibra path/to/orca_client.py
 set -euo pipefail
 exe=$1 client=$2

@@ -9,7 +9,7 @@ import sys
 
 import pyatspi
 
-from atspi_checks import check, failures, focused, text_of, wait_for, walk
+from atspi_checks import CAPTION_START, check, failures, focused, text_of, wait_for, walk
 
 DECIMAL = os.environ.get("KOLIBRA_DECIMAL", ",")
 REJECTION = "Fehlerhafte Eingabe ! , bitte nur Zahlenwerte eintragen "
@@ -138,7 +138,7 @@ def main():
     app = wait_for(lambda: find_application("Kolibra"), 20)
     if not check(app is not None, 'an application named "Kolibra" is on the bus'):
         return
-    window = wait_for(lambda: next((n for n in app if n is not None and n.name.startswith("Kolibra , V1.0")), None))
+    window = wait_for(lambda: next((n for n in app if n is not None and n.name.startswith(CAPTION_START)), None))
     if not check(window is not None, "its window is in the tree: %r" % (window.name if window else None)):
         return
     # Listening once the window is there: a listener registered while Qt's bridge was starting

@@ -111,7 +111,7 @@ class TForm1Test : public QObject {
 
  private slots:
   void init() { form_ = std::make_unique<TForm1>(); }
-  void cleanup() { form_.reset(); }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   void hasEveryControlWhereTheLayoutPutsIt_data() {
     QTest::addColumn<QString>("kind");

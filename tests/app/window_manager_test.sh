@@ -3,10 +3,14 @@
 # is managed at client size 987 x 691, and a request to make it fullscreen or maximised, as a task
 # bar or pager sends it, leaves it (or puts it back) at that size and at its place: maximised
 # across, from top to bottom (fluxbox grants either alone: 1598 x 691, 987 x 1159) and both ways.
-# Skips (77) where the window manager is not installed.
+# Skips (77) where the window manager is not installed. openbox and xfwm4 grant such a request
+# (xfwm4 resizes the X window to the screen with the page in a corner), the window asks to be
+# normal again and they put it back; metacity (and mutter) refuse it by the hints. openbox still
+# offers iconify in its title bar and window menu: minimising is left to the window manager.
 # usage: window_manager_test.sh openbox|xfwm4|metacity|fluxbox executable
 set -euo pipefail
 wm=$1 exe=$2
+caption_start="Kolibra , V${KOLIBRA_VERSION:?the version, which CTest passes}"  # how the window's caption begins
 command -v "$wm" >/dev/null || { echo "SKIP: $wm is not installed"; exit 77; }
 dir=$(mktemp -d)
 pids=()
@@ -41,13 +45,13 @@ pids+=($!)
 kolibra=$!
 id=
 for _ in $(seq 1 400); do
-  id=$(xwininfo -root -tree | awk '/"Kolibra , V1\.0 / && !found { print $1; found = 1 }')
+  id=$(xwininfo -root -tree | awk -v title="\"$caption_start " 'index($0, title) && !found { print $1; found = 1 }')
   if [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; then break; fi
   id=
   kill -0 "$kolibra" 2>/dev/null || fail "Kolibra ended before the window manager took its window"
   sleep 0.025
 done
-[ -n "$id" ] || fail "no managed window titled 'Kolibra , V1.0 ...' within 10 s"
+[ -n "$id" ] || fail "no managed window titled '$caption_start ...' within 10 s"
 
 geometry() {
   xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }

@@ -20,11 +20,8 @@ class WindowScenariosTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { form_ = kolibra::test::ShowActiveForm(); }
-  void cleanup() {
-    form_.reset();
-    kolibra::test::UseLocale("en_US.UTF-8");
-  }
+  void init() { kolibra::test::OpenForm(form_); }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   void typedEntriesGiveTheResult_data() {
     QTest::addColumn<QByteArray>("locale");

@@ -20,11 +20,8 @@ class MinRePageTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    form_ = kolibra::test::ShowActiveForm();
-    QVERIFY(QApplication::activeWindow() == form_.get());
-  }
-  void cleanup() { form_.reset(); }
+  void init() { kolibra::test::OpenForm(form_); }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   void computesTheEstimate_data() {
     QTest::addColumn<QString>("entry");

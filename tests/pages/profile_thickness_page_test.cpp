@@ -20,12 +20,10 @@ class ProfileThicknessPageTest : public QObject {
 
  private slots:
   void init() {
-    UseLocale("en_US.UTF-8");
-    form_ = kolibra::test::ShowActiveForm();
-    QVERIFY(QApplication::activeWindow() == form_.get());
+    kolibra::test::OpenForm(form_, "en_US.UTF-8");
     form_->controls().PageControl1->setCurrentIndex(1);
   }
-  void cleanup() { form_.reset(); }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   void showsItsTextsAndUnits() {
     const auto& ui = form_->controls();

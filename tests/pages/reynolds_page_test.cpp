@@ -10,19 +10,15 @@
 #include "support/widget_test.h"
 #include "ui_tform1.h"
 
-using kolibra::test::UseLocale;
-
 class ReynoldsPageTest : public QObject {
   Q_OBJECT
 
  private slots:
   void init() {
-    UseLocale("de_DE.UTF-8");
-    form_ = kolibra::test::ShowActiveForm();
-    QVERIFY(QApplication::activeWindow() == form_.get());
+    kolibra::test::OpenForm(form_, "de_DE.UTF-8");
     form_->controls().PageControl2->setCurrentIndex(1);
   }
-  void cleanup() { form_.reset(); }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   void showsItsTextsAndUnits() {
     const auto& ui = form_->controls();

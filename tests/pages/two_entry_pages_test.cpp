@@ -26,10 +26,7 @@ class TwoEntryPagesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    form_.reset();
-    UseLocale("en_US.UTF-8");
-  }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   void onlyTheFirstBadEntryIsRejected_data() {
     QTest::addColumn<QByteArray>("locale");

@@ -14,11 +14,8 @@ class UndoBudgetTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    kolibra::test::UseLocale("de_DE.UTF-8");
-    form_ = kolibra::test::ShowActiveForm();
-  }
-  void cleanup() { form_.reset(); }
+  void init() { kolibra::test::OpenForm(form_, "de_DE.UTF-8"); }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   // Also where a text replaces the same text: every character is removed and inserted again.
   void pastesWeighWhatTheyReplace_data() {

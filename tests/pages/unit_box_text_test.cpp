@@ -15,8 +15,6 @@
 #include "support/widget_test.h"
 #include "ui_tform1.h"
 
-using kolibra::test::UseLocale;
-
 namespace {
 
 // How the typed text reaches the page's calculation.
@@ -36,11 +34,8 @@ class UnitBoxTextTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    UseLocale("de_DE.UTF-8");
-    form_ = kolibra::test::ShowActiveForm();
-  }
-  void cleanup() { form_.reset(); }
+  void init() { kolibra::test::OpenForm(form_, "de_DE.UTF-8"); }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   // Each box with a text naming one of its items in another case and with blanks around it, and
   // with a text naming none; the text stays as typed.

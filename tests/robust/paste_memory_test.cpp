@@ -39,11 +39,8 @@ class PasteMemoryTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    kolibra::test::UseLocale("de_DE.UTF-8");
-    form_ = kolibra::test::ShowActiveForm();
-  }
-  void cleanup() { form_.reset(); }
+  void init() { kolibra::test::OpenForm(form_, "de_DE.UTF-8"); }
+  void cleanup() { kolibra::test::CloseForm(form_); }
 
   // 60 pastes of 32 000 characters into Edit1, each followed by a click on its button (which
   // rejects the text): the undo history must not keep every replaced text.

@@ -214,6 +214,17 @@ std::unique_ptr<TForm1> ShowActiveForm() {
   return form;
 }
 
+void OpenForm(std::unique_ptr<TForm1>& form, const char* locale) {
+  if (locale) UseLocale(locale);
+  form = ShowActiveForm();
+  QVERIFY(QApplication::activeWindow() == form.get());
+}
+
+void CloseForm(std::unique_ptr<TForm1>& form) {
+  form.reset();
+  UseLocale("en_US.UTF-8");
+}
+
 void UseLocale(const char* name, TForm1* form) {
   qputenv("LC_ALL", name);
   SetUserRegionalSettings(desktop::NumericLocaleFromEnvironment());

@@ -63,6 +63,12 @@ class ShownBoxes : public QObject {
 // A new main window, shown and active, as a person finds it after start-up.
 std::unique_ptr<TForm1> ShowActiveForm();
 
+// A test of the shown window, from its init(): `locale`, if given, as UseLocale sets it, then a new
+// window into `form` as ShowActiveForm shows it; the test function fails where it is not active.
+void OpenForm(std::unique_ptr<TForm1>& form, const char* locale = nullptr);
+// From its cleanup(): the window closed and the suite's locale, en_US, again.
+void CloseForm(std::unique_ptr<TForm1>& form);
+
 // Sets the locale environment (LC_ALL), on Windows also the user's regional settings to the
 // locale's separators, and lets `form`, if given, hear of the change; a window built afterwards
 // reads them at construction.

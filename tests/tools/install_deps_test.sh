@@ -15,7 +15,7 @@ source "$(dirname "$0")/stand_ins.sh"
 
 # The script under test with package lists of its own: comments, blank lines, a package in two lists.
 mkdir -p "$work/tools/debian-packages"
-cp "$tools/install-deps.sh" "$tools/deps-common.sh" "$work/tools/"
+cp "$tools/install-deps.sh" "$work/tools/"
 printf '# build\ng++\n\nqt6-base-dev  # the toolkit\nfonts-liberation2\n' >"$work/tools/debian-packages/build.txt"
 printf 'libgtest-dev\nxvfb\ng++\n' >"$work/tools/debian-packages/test.txt"
 

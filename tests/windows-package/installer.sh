@@ -47,6 +47,7 @@ entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r') || fail "no key $key"
 value() { sed -n "s/^ *$1 *REG_[A-Z_]* *//p" <<<"$entry"; }
 [ "$(value DisplayName)" = Kolibra ] || fail "DisplayName is '$(value DisplayName)'"
 [ "$(value DisplayVersion)" = "$version" ] || fail "DisplayVersion is '$(value DisplayVersion)', not $version"
+[ "$(value Publisher)" = "Kolibra developers" ] || fail "Publisher is '$(value Publisher)'"
 [ "$(value DisplayIcon)" = "$folder\\Kolibra.exe,0" ] || fail "DisplayIcon is '$(value DisplayIcon)'"
 [ "$(value InstallLocation)" = "$folder" ] || fail "InstallLocation is '$(value InstallLocation)'"
 [ "$(value UninstallString)" = "\"$folder\\Uninstall.exe\" $switch" ] || fail "UninstallString is '$(value UninstallString)'"
