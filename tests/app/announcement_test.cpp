@@ -66,6 +66,7 @@ class AnnouncementTest : public QObject {
   // the focus or its list is open, and a typed text that names no unit, announce nothing.
   void aUnitChangedInTheFocusedBoxIsAnnouncedInWords() {
     auto* box = form_->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    if (box == nullptr) QFAIL("no ComboBox1");
     for (QWidget* w = box; w; w = w->parentWidget()) {
       auto* tabs = w->parentWidget() ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()) : nullptr;
       if (tabs && tabs->indexOf(w) >= 0) tabs->setCurrentWidget(w);
