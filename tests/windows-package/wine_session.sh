@@ -24,12 +24,15 @@ wineboot --init >/dev/null 2>&1
 wineserver -w
 drive_c=$WINEPREFIX/drive_c
 
-# The prefix's files and the registry's lines naming Kolibra, to compare after an uninstall.
+# The prefix's files, the registry's lines naming Kolibra and its uninstall lists, to compare
+# after an uninstall.
 # The registry files are written when the server ends; so is any file an ended program left.
 snapshot() {
   wineserver -w
   (cd "$drive_c" && find . | LC_ALL=C sort)
   cat "$WINEPREFIX"/*.reg | grep -i kolibra || true
+  # The lists of uninstall entries themselves, by name (a key's line also holds its time).
+  cat "$WINEPREFIX"/*.reg | grep -o '^\[[^]]*\\\\Uninstall\]' || true
 }
 
 # Starts Kolibra with `wine ARG...`, waits for its window and leaves the window's X id in
@@ -92,6 +95,15 @@ close_kolibra() {
     sleep 0.1
   done
   fail "the window is still there 10 s after Alt+F4"
+}
+
+# win_probe.c, built for this session: `probe short PATH`, `probe texts TITLE`.
+probe() {
+  if [ ! -f "$scratch/win_probe.exe" ]; then
+    x86_64-w64-mingw32-gcc -municode -O2 -o "$scratch/win_probe.exe" "$(dirname "${BASH_SOURCE[0]}")/win_probe.c" ||
+      fail "win_probe.c does not build"
+  fi
+  wine "$scratch/win_probe.exe" "$@" 2>/dev/null | tr -d '\r'
 }
 
 # The Unix path of a Windows path in the prefix.
