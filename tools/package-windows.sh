@@ -177,6 +177,8 @@ mapfile -t entries < <(cd "$work" && find "$name" | LC_ALL=C sort)
 # The finish page's picture at 100 % and at 200 %.
 "$source_dir/tools/finish-bitmap.py" "$source_dir/data/icons/kolibra-128.png" 1 "$work/finish.bmp"
 "$source_dir/tools/finish-bitmap.py" "$source_dir/data/icons/kolibra-256.png" 2 "$work/finish-2x.bmp"
+# NSIS keeps a packed file's time.
+touch -d "@$SOURCE_DATE_EPOCH" "$work/finish.bmp" "$work/finish-2x.bmp"
 
 # Windows' version resource wants four numbers.
 version4=$version
