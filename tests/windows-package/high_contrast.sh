@@ -3,7 +3,8 @@
 # on (HKCU\Control Panel\Accessibility\HighContrast) and the colours of "High Contrast Black"
 # (HKCU\Control Panel\Colors). A screenshot of the window must show the scheme's colours, black
 # behind white text, and none of the program's own light grey; without the setting, the light
-# look as before. wine draws no frame here, so the screenshot is the window's client area.
+# look as before. wine draws the frame itself (as Windows does): the screenshot holds its caption,
+# in the scheme's title colour, a few per cent of the pixels.
 # usage: high_contrast.sh ZIP   (on an X server: tools/with-xvfb.sh)
 set -euo pipefail
 zip=$(realpath "$1")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installer's wizard as a user clicks through it, in German at 200 % and in English at 100 %:
-# the folder page gives the space needed in the language's and the region's way of writing it (a
-# decimal comma in German, a point in English), and the finish page shows the program's own
+# the folder page gives the space needed and the space free in the language's and the region's way
+# of writing it (a decimal comma in German, a point in English), and the finish page shows the program's own
 # picture pixel for pixel, the one made for the scale, not one stretched to it.
 # usage: installer_wizard.sh SETUP FINISH_BMP FINISH_2X_BMP de|en   (on an X server: tools/with-xvfb.sh)
 set -euo pipefail
@@ -9,9 +9,11 @@ setup=$(realpath "$1") finish=$(realpath "$2") finish_2x=$(realpath "$3") langua
 case $language in
   # wine takes the language from these, whether or not the host has the locale.
   de) { export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8; } 2>/dev/null; dpi=192 picture=$finish_2x title='Installation von Kolibra'
-      space='^Benötigter Speicher: [0-9]+,[0-9] MB$' finished='&Fertigstellen' ;;
+      space='^Benötigter Speicher: [0-9]+,[0-9] MB$' free='^Verfügbarer Speicher: [0-9]+(,[0-9]+)? [KMGT]B$'
+      finished='&Fertigstellen' ;;
   en) { export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8; } 2>/dev/null; dpi=96 picture=$finish title='Kolibra '
-      space='^Space required: [0-9]+\.[0-9] MB$' finished='&Finish' ;;
+      space='^Space required: [0-9]+\.[0-9] MB$' free='^Space available: [0-9]+(\.[0-9]+)? [KMGT]B$'
+      finished='&Finish' ;;
   *) echo "language de or en, not $language" >&2; exit 2 ;;
 esac
 . "$(dirname "$0")/wine_session.sh"
@@ -38,7 +40,9 @@ until_page() {  # until_page PATTERN WHAT
 until_page '^(Benötigter Speicher|Space required): ' "folder page with the space required"
 required=$(grep -E '^(Benötigter Speicher|Space required): ' <<<"$texts")
 grep -qE "$space" <<<"$required" || fail "the folder page says '$required'"
-echo "the folder page: $required"
+available=$(grep -E '^(Verfügbarer Speicher|Space available): ' <<<"$texts" || true)
+grep -qE "$free" <<<"$available" || fail "the folder page says '$available'"
+echo "the folder page: $required, $available"
 until_page "^$finished\$" "finish page"
 sleep 1
 # The picture's control, cut from a screenshot of the wizard, against the same part of the picture.
