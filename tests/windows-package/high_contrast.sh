@@ -4,7 +4,7 @@
 # (HKCU\Control Panel\Colors). A screenshot of the window must show the scheme's colours, black
 # behind white text, and none of the program's own light grey; without the setting, the light
 # look as before. wine draws the frame itself (as Windows does): the screenshot holds its caption,
-# in the scheme's title colour, a few per cent of the pixels.
+# in wine's title colour, a few per cent of the pixels.
 # usage: high_contrast.sh ZIP   (on an X server: tools/with-xvfb.sh)
 set -euo pipefail
 zip=$(realpath "$1")
