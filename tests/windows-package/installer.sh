@@ -2,10 +2,10 @@
 # The installer in a fresh wine prefix, silent (/S), for all users (the default for an
 # administrator, which wine's user is) or for the current user (/CurrentUser): the zip's files
 # and the uninstaller in the installation folder, the Start-menu shortcut to Kolibra.exe with its
-# icon, the entry in the installed-programs list with the vendor, the build's description and home page
-# and the day of the installation; the uninstaller describing itself as one (what an elevation
-# prompt names it by), the installer as the setup; Kolibra started through the shortcut computes
-# the first page; the entry's silent uninstall removes everything, and after a restart nothing of
+# icon, the entry in the installed-programs list with the vendor, the build's description and
+# home page and the day of the installation; the uninstaller describing itself as one (what an
+# elevation prompt names it by), the installer as the setup; Kolibra started through the shortcut
+# computes the first page; the entry's silent uninstall removes everything, and after a restart nothing of
 # Kolibra is left in the prefix's files or registry.
 # usage: installer.sh SETUP ZIP all|user   (on an X server: tools/with-xvfb.sh)
 set -euo pipefail

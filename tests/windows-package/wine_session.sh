@@ -116,7 +116,13 @@ entry_value() {  # entry_value KEY NAME
   local long=${1/#HKLM/HKEY_LOCAL_MACHINE}
   long=${long/#HKCU/HKEY_CURRENT_USER}
   rm -f "$scratch/entry.reg"
-  wine regedit /E "$(winepath -w "$scratch/entry.reg" 2>/dev/null)" "$long" >/dev/null 2>&1 || true
+  # A busy machine has once seen an export of an existing key write nothing: a second try.
+  local try
+  for try in 1 2 3; do
+    wine regedit /E "$(winepath -w "$scratch/entry.reg" 2>/dev/null)" "$long" >/dev/null 2>&1 || true
+    [ -s "$scratch/entry.reg" ] && break
+    wine reg query "$1" >/dev/null 2>&1 || break
+  done
   [ -f "$scratch/entry.reg" ] || return 0
   iconv -f UTF-16 -t UTF-8 "$scratch/entry.reg" | tr -d '\r' |
     NAME=$2 awk 'index($0, "\"" ENVIRON["NAME"] "\"=\"") == 1 { v = substr($0, length(ENVIRON["NAME"]) + 5); sub(/"$/, "", v); gsub(/\\\\/, "\\", v); gsub(/\\"/, "\"", v); print v }'
