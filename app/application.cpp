@@ -10,30 +10,71 @@
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTranslator>
-#include <utility>
+#include <optional>
 
 #include "app/accessibility.h"
 #include "app/version.h"
+#include "desktop/high_contrast.h"
+#include "desktop/window_frame.h"
 
 namespace kolibra::app {
 namespace {
 
 // Fusion with the page area of tab controls narrowed by 2 more pixels on the left and on the right,
 // as the window's layout assumes (a 968 pixels wide tab control has a 960 pixels wide page).
+// Outlined, it also draws the frames of fields, buttons, unit boxes, tabs and tab pages in the
+// text colour: Fusion draws them in a shade of the window colour, which on a high-contrast
+// scheme's black is black.
 class KolibraStyle : public QProxyStyle {
  public:
   KolibraStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  void SetOutlined(bool outlined) { outlined_ = outlined; }
 
   QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
     QRect rect = QProxyStyle::subElementRect(element, option, widget);
     if (element == SE_TabWidgetTabContents) rect.adjust(2, 0, -2, 0);
     return rect;
   }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element == PE_FrameLineEdit || element == PE_Frame || element == PE_PanelButtonCommand ||
+        element == PE_FrameTabWidget)
+      Outline(option, painter);
+  }
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control == CC_ComboBox) Outline(option, painter);
+  }
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element == CE_TabBarTabShape) Outline(option, painter);
+  }
+
+ private:
+  void Outline(const QStyleOption* option, QPainter* painter) const {
+    if (!outlined_) return;
+    painter->save();
+    painter->setPen(option->palette.color(QPalette::WindowText));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+  }
+
+  bool outlined_ = false;
 };
 
 // The look the window's layout describes, black text on light backgrounds, whatever palette the
@@ -85,24 +126,33 @@ constexpr const char* kThemedClasses[] = {
     "QTextEdit",        "QTextControl",    "QLineEdit", "QComboBox",    "QToolTip",    "QWidget",
 };
 
-// Puts the light palette back whenever the application's palette, or that of a widget class,
+// Puts the program's palette back whenever the application's palette, or that of a widget class,
 // changes while the program runs (a desktop switching to a dark theme, a platform theme setting
-// its own).
-class LightPaletteKeeper : public QObject {
+// its own). The palette is the system's high-contrast colours where the user has high contrast on
+// (an accessibility need, which wins), with the style's frames outlined, else the light palette,
+// dark desktop themes or not; chosen afresh on a theme change (high contrast turned on or off).
+class PaletteKeeper : public QObject {
  public:
-  LightPaletteKeeper(QApplication& application, QPalette palette)
-      : QObject(&application), palette_(std::move(palette)) {
+  PaletteKeeper(QApplication& application, KolibraStyle& style) : QObject(&application), style_(style) {
+    Choose();
     Keep();
     application.installEventFilter(this);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == qApp && event->type() == QEvent::ThemeChange) Choose();
     if (watched == qApp && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange))
       Keep();
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  void Choose() {
+    const std::optional<QPalette> high_contrast = desktop::HighContrastPalette();
+    palette_ = high_contrast.value_or(LightPalette());
+    style_.SetOutlined(high_contrast.has_value());
+  }
+
   void Keep() {
     if (QApplication::palette() != palette_) QApplication::setPalette(palette_);
     for (const char* widget_class : kThemedClasses) {
@@ -110,6 +160,7 @@ class LightPaletteKeeper : public QObject {
     }
   }
 
+  KolibraStyle& style_;
   QPalette palette_;
 };
 
@@ -194,7 +245,8 @@ void InitApplication(QApplication& application, const QString& title) {
   application.setDesktopFileName(QString::fromLatin1(kAppId));
   QIcon icon;
   // The sizes a window manager shows in title bars and task lists; larger ones come from the
-  // installed icon theme, and decoding them at every start would cost time and memory.
+  // installed icon theme, and decoding them at every start would cost time and memory. Windows has
+  // no icon theme: there the executable's own large icon follows, for high scales.
   for (const int size : {16, 32, 48}) {
     // Read as PNG outright: guessing the format from the content would load and ask every image
     // format plugin installed (GIF, ICO, JPEG with its library) first.
@@ -202,11 +254,13 @@ void InitApplication(QApplication& application, const QString& title) {
     reader.setAutoDetectImageFormat(false);
     icon.addPixmap(QPixmap::fromImage(reader.read()));
   }
+  for (const QImage& image : desktop::LargeProgramIcons()) icon.addPixmap(QPixmap::fromImage(image));
   application.setWindowIcon(icon);
   // One style everywhere, so that the fixed layout looks the same on every desktop.
-  QApplication::setStyle(new KolibraStyle);             // the application takes ownership
-  new LightPaletteKeeper(application, LightPalette());  // owned by the application
-  new HeldKeyFilter(application);                       // owned by the application
+  auto* style = new KolibraStyle;
+  QApplication::setStyle(style);           // the application takes ownership
+  new PaletteKeeper(application, *style);  // owned by the application
+  new HeldKeyFilter(application);          // owned by the application
   // After the application object, whose own accessible interfaces come second to these.
   InstallAccessibleInterfaces();
   // The application font is the pages' 12 pixels. uic builds each tab page without a parent and

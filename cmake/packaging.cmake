@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator for model aircraft builders")
 set(CPACK_PACKAGE_DESCRIPTION "Kolibra computes a rough minimum Reynolds number for an airfoil, the\n\
 airfoil thickness suited to a wing loading, and the Reynolds number of a wing\n\
 section. Its interface is in German.")
-set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/kolibra/kolibra)
+set(CPACK_PACKAGE_HOMEPAGE_URL ${KOLIBRA_HOMEPAGE_URL})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Directory modes of their own, not from the umask of whoever builds.

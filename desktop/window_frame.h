@@ -1,6 +1,8 @@
 // The window frame's offer to the window manager, beyond what Qt's window flags can say.
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QMargins>
 #include <Qt>
 
@@ -23,5 +25,12 @@ void OfferMoveAndCloseOnly(QWindow& window);
 // device pixels is assumed (GNOME's, 37 pixels high, with its border); other platforms draw none.
 inline constexpr int kAssumedTitleBar = 38;
 QMargins ExpectedFrame(Qt::WindowFlags flags);
+
+// The program's icon in a size above the bundled ones (16 to 48 pixels), for the icon sizes a
+// high scale asks for (96 pixels for Alt+Tab and the taskbar at 300 % on Windows), which are then
+// scaled down from it, not up from 48. On Windows the executable's own icon resource at 256 pixels
+// (none where the executable has no icon, as in the tests); elsewhere none: the installed icon
+// theme has the large sizes.
+QList<QImage> LargeProgramIcons();
 
 }  // namespace kolibra::desktop

@@ -150,4 +150,6 @@ QMargins ExpectedFrame(Qt::WindowFlags) {
   return {};
 }
 
+QList<QImage> LargeProgramIcons() { return {}; }
+
 }  // namespace kolibra::desktop

@@ -16,6 +16,16 @@ void OfferMoveAndCloseOnly(QWindow& window) {
   for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) DeleteMenu(menu, command, MF_BYCOMMAND);
 }
 
+QList<QImage> LargeProgramIcons() {
+  // IDI_ICON1, app/kolibra.rc's icon group; Windows picks its 256 pixel image.
+  const auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"IDI_ICON1", IMAGE_ICON, 256, 256, 0));
+  if (!icon) return {};
+  QImage image = QImage::fromHICON(icon);
+  DestroyIcon(icon);
+  if (image.isNull()) return {};
+  return {image};
+}
+
 QMargins ExpectedFrame(Qt::WindowFlags flags) {
   if (QGuiApplication::platformName() != QLatin1String("windows")) return {};
   // The frame Windows puts around a window of the styles Qt makes of `flags`, at the screen's

@@ -24,8 +24,17 @@ die() { echo "package-windows: $*" >&2; exit 1; }
 [ -f "$build/Kolibra.exe" ] || die "no Kolibra.exe in $build: build the Windows GUI tree first"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || die "no project version in $build/CMakeCache.txt"
-vendor=$(sed -n 's/^KOLIBRA_VENDOR:INTERNAL=//p' "$build/CMakeCache.txt")
-[ -n "$vendor" ] || die "no vendor in $build/CMakeCache.txt"
+# The vendor, the description and the home page, as the build has them (Kolibra.exe's version
+# resource and the Debian package name the same).
+cached() {  # cached NAME TYPE: the value of a variable in the build's cache
+  local value
+  value=$(sed -n "s/^$1:$2=//p" "$build/CMakeCache.txt")
+  [ -n "$value" ] || die "no $1 in $build/CMakeCache.txt"
+  printf '%s' "$value"
+}
+vendor=$(cached KOLIBRA_VENDOR INTERNAL)
+description=$(cached CMAKE_PROJECT_DESCRIPTION STATIC)
+homepage=$(cached KOLIBRA_HOMEPAGE_URL INTERNAL)
 
 # The Debian version of the Qt source, for the licence note; the copyright files of that source
 # and of the compiler that built it come with the prefix.
@@ -127,6 +136,8 @@ mapfile -t entries < <(cd "$work" && find "$name" | LC_ALL=C sort)
 # The installer's file list and the uninstaller's, from the same files, in the same order.
 {
   echo '!macro KOLIBRA_INSTALL_FILES'
+  # The run that makes the uninstaller alone needs no files.
+  echo '!ifndef UNINSTALLER_OUT'
   outpath=
   for entry in "${entries[@]:1}"; do
     [ -f "$work/$entry" ] || continue
@@ -138,7 +149,16 @@ mapfile -t entries < <(cd "$work" && find "$name" | LC_ALL=C sort)
     outpath=$dir
     echo "  File \"$work/$entry\""
   done
+  echo '!endif'
   echo '  SetOutPath "$INSTDIR"'
+  echo '!macroend'
+  # Jumps to LABEL unless every file is in the installation folder.
+  echo '!macro KOLIBRA_CHECK_FILES LABEL'
+  for entry in "${entries[@]:1}"; do
+    [ -f "$work/$entry" ] || continue
+    relative=${entry#"$name"/}
+    echo "  IfFileExists \"\$INSTDIR\\${relative//\//\\}\" 0 \${LABEL}"
+  done
   echo '!macroend'
   echo '!macro KOLIBRA_REMOVE_FILES'
   for ((i = ${#entries[@]} - 1; i > 0; i--)); do
@@ -154,13 +174,26 @@ mapfile -t entries < <(cd "$work" && find "$name" | LC_ALL=C sort)
   echo "!define KOLIBRA_SIZE_KB $size"
 } >"$work/files.nsh"
 
+# The finish page's picture at 100 % and at 200 %.
+"$source_dir/tools/finish-bitmap.py" "$source_dir/data/icons/kolibra-128.png" 1 "$work/finish.bmp"
+"$source_dir/tools/finish-bitmap.py" "$source_dir/data/icons/kolibra-256.png" 2 "$work/finish-2x.bmp"
+# NSIS keeps a packed file's time.
+touch -d "@$SOURCE_DATE_EPOCH" "$work/finish.bmp" "$work/finish-2x.bmp"
+
 # Windows' version resource wants four numbers.
 version4=$version
 while [ "$(tr -cd . <<<"$version4" | wc -c)" -lt 3 ]; do version4+=.0; done
-makensis -V2 -NOCD -INPUTCHARSET UTF8 \
-  "-DVERSION=$version" "-DVERSION4=$version4" "-DVENDOR=$vendor" "-DFILES=$work/files.nsh" "-DICON=$source_dir/data/icons/kolibra.ico" \
-  "-DLICENSE=$stage/LICENSE.txt" "-DOUTFILE=$work/$name-setup.exe" \
-  "$source_dir/data/windows/kolibra.nsi"
+nsis() {  # nsis DEFINE...: makensis on the script with the package's defines
+  makensis -V2 -NOCD -INPUTCHARSET UTF8 \
+    "-DVERSION=$version" "-DVERSION4=$version4" "-DVENDOR=$vendor" "-DDESCRIPTION=$description" \
+    "-DHOMEPAGE=$homepage" "-DFILES=$work/files.nsh" "-DICON=$source_dir/data/icons/kolibra.ico" \
+    "-DLICENSE=$stage/LICENSE.txt" "-DFINISH_BITMAP=$work/finish.bmp" "-DFINISH_BITMAP_2X=$work/finish-2x.bmp" \
+    "$@" "$source_dir/data/windows/kolibra.nsi"
+}
+# First the uninstaller alone, with its own description, then the installer that carries it.
+nsis "-DUNINSTALLER_OUT=$work/Uninstall.exe" "-DOUTFILE=$work/uninstaller-maker.exe"
+[ -s "$work/Uninstall.exe" ] || die "makensis made no uninstaller"
+nsis "-DUNINSTALLER=$work/Uninstall.exe" "-DOUTFILE=$work/$name-setup.exe"
 
 mkdir -p "$out"
 mv "$work/$name.zip" "$work/$name-setup.exe" "$out/"

@@ -2,8 +2,10 @@
 # The installer in a fresh wine prefix, silent (/S), for all users (the default for an
 # administrator, which wine's user is) or for the current user (/CurrentUser): the zip's files
 # and the uninstaller in the installation folder, the Start-menu shortcut to Kolibra.exe with its
-# icon, the entry in the installed-programs list; Kolibra started through the shortcut computes
-# the first page; the entry's silent uninstall removes everything, and after a restart nothing of
+# icon, the entry in the installed-programs list with the vendor, the build's description and
+# home page and the day of the installation; the uninstaller describing itself as one (what an
+# elevation prompt names it by), the installer as the setup; Kolibra started through the shortcut
+# computes the first page; the entry's silent uninstall removes everything, and after a restart nothing of
 # Kolibra is left in the prefix's files or registry.
 # usage: installer.sh SETUP ZIP all|user   (on an X server: tools/with-xvfb.sh)
 set -euo pipefail
@@ -54,6 +56,15 @@ value() { sed -n "s/^ *$1 *REG_[A-Z_]* *//p" <<<"$entry"; }
 quiet=$(value QuietUninstallString)
 [ "$quiet" = "\"$folder\\Uninstall.exe\" $switch /S" ] || fail "QuietUninstallString is '$quiet'"
 [ -n "$(value EstimatedSize)" ] || fail "no EstimatedSize"
+for pair in "Comments=$KOLIBRA_DESCRIPTION" "URLInfoAbout=$KOLIBRA_HOMEPAGE" \
+            "HelpLink=$KOLIBRA_HOMEPAGE" "InstallDate=$(date +%Y%m%d)"; do
+  [ "$(value "${pair%%=*}")" = "${pair#*=}" ] || fail "${pair%%=*} is '$(value "${pair%%=*}")', not '${pair#*=}'"
+done
+# A version resource's strings are UTF-16 pairs of name and value.
+description() { strings -e l -n 3 "$1" | awk 'previous == "FileDescription" { print; exit } { previous = $0 }'; }
+[ "$(description "$installed/Uninstall.exe")" = "Kolibra $version Uninstall" ] ||
+  fail "Uninstall.exe describes itself as '$(description "$installed/Uninstall.exe")'"
+[ "$(description "$setup")" = "Kolibra $version Setup" ] || fail "the installer describes itself as '$(description "$setup")'"
 
 # As a user starts it: from the Start menu.
 start_kolibra --shortcut start "$menu\\Kolibra.lnk"

@@ -24,12 +24,15 @@ wineboot --init >/dev/null 2>&1
 wineserver -w
 drive_c=$WINEPREFIX/drive_c
 
-# The prefix's files and the registry's lines naming Kolibra, to compare after an uninstall.
+# The prefix's files, the registry's lines naming Kolibra and its uninstall lists, to compare
+# after an uninstall.
 # The registry files are written when the server ends; so is any file an ended program left.
 snapshot() {
   wineserver -w
   (cd "$drive_c" && find . | LC_ALL=C sort)
   cat "$WINEPREFIX"/*.reg | grep -i kolibra || true
+  # The lists of uninstall entries themselves, by name (a key's line also holds its time).
+  cat "$WINEPREFIX"/*.reg | grep -o '^\[[^]]*\\\\Uninstall\]' || true
 }
 
 # Starts Kolibra with `wine ARG...`, waits for its window and leaves the window's X id in
@@ -94,6 +97,15 @@ close_kolibra() {
   fail "the window is still there 10 s after Alt+F4"
 }
 
+# win_probe.c, built for this session: `probe short PATH`, `probe texts TITLE`.
+probe() {
+  if [ ! -f "$scratch/win_probe.exe" ]; then
+    x86_64-w64-mingw32-gcc -municode -O2 -o "$scratch/win_probe.exe" "$(dirname "${BASH_SOURCE[0]}")/win_probe.c" ||
+      fail "win_probe.c does not build"
+  fi
+  wine "$scratch/win_probe.exe" "$@" 2>/dev/null | tr -d '\r'
+}
+
 # The Unix path of a Windows path in the prefix.
 unix() { winepath -u "$1" 2>/dev/null; }
 # The uninstall entry of the mode: HKLM for all users, HKCU for the current user.
@@ -104,7 +116,13 @@ entry_value() {  # entry_value KEY NAME
   local long=${1/#HKLM/HKEY_LOCAL_MACHINE}
   long=${long/#HKCU/HKEY_CURRENT_USER}
   rm -f "$scratch/entry.reg"
-  wine regedit /E "$(winepath -w "$scratch/entry.reg" 2>/dev/null)" "$long" >/dev/null 2>&1 || true
+  # A busy machine has once seen an export of an existing key write nothing: a second try.
+  local try
+  for try in 1 2 3; do
+    wine regedit /E "$(winepath -w "$scratch/entry.reg" 2>/dev/null)" "$long" >/dev/null 2>&1 || true
+    [ -s "$scratch/entry.reg" ] && break
+    wine reg query "$1" >/dev/null 2>&1 || break
+  done
   [ -f "$scratch/entry.reg" ] || return 0
   iconv -f UTF-16 -t UTF-8 "$scratch/entry.reg" | tr -d '\r' |
     NAME=$2 awk 'index($0, "\"" ENVIRON["NAME"] "\"=\"") == 1 { v = substr($0, length(ENVIRON["NAME"]) + 5); sub(/"$/, "", v); gsub(/\\\\/, "\\", v); gsub(/\\"/, "\"", v); print v }'
