@@ -642,14 +642,15 @@ void Update(QAccessibleEvent* event) {
 // and then chooses the list's current item.
 class PopupItemFocus : public QObject {
  public:
-  explicit PopupItemFocus(QComboBox& box) : QObject(&box), view_(box.view()) {
+  explicit PopupItemFocus(QComboBox& box) : QObject(&box), view_(box.view()), watched_(box.view()) {
     view_->installEventFilter(this);
     connect(&box, &QComboBox::currentIndexChanged, this, &PopupItemFocus::ClearWhileClosed);
     ClearWhileClosed();
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == view_ && event->type() == QEvent::Hide)
+    // Compared as objects: the view may be in its destructor, no longer a view.
+    if (watched == watched_ && event->type() == QEvent::Hide)
       QMetaObject::invokeMethod(this, &PopupItemFocus::ClearWhileClosed, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
   }
@@ -661,6 +662,7 @@ class PopupItemFocus : public QObject {
   }
 
   QPointer<QAbstractItemView> view_;
+  QPointer<QObject> watched_;
 };
 
 }  // namespace
