@@ -3,6 +3,7 @@
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -294,6 +295,8 @@ StartupWatchdog::StartupWatchdog(SessionEnvironment environment, Refuse refuse) 
   watch_->refuse = std::move(refuse);
   watch_->start_up = static_cast<pid_t>(::syscall(SYS_gettid));
   watch_->thread = std::thread([watch = watch_.get()] { watch->Run(); });
+  // By its name a look at the process tells whether the start-up is still being watched.
+  ::pthread_setname_np(watch_->thread.native_handle(), "kolibra-watch");
 }
 
 StartupWatchdog::~StartupWatchdog() { Stop(); }

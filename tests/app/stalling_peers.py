@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Peers that take a connection and then stop answering, for the start-up's bound.
+
+usage: stalling_peers.py DIR
+  DIR/silent          accepts every connection and never reads from it
+  DIR/reading         reads all a client sends and never answers
+  DIR/authenticating  a D-Bus server's authentication (each line agreed to, up to BEGIN), then
+                      reads and never answers: the client's Hello gets no reply
+usage: stalling_peers.py relay LISTEN TARGET CHUNKS
+  relays between an abstract Unix socket LISTEN (X11's "@/tmp/.X11-unix/XN") and the Unix socket
+  TARGET, byte for byte in both directions, and after the server's first CHUNKS replies relays
+  nothing more from it: a display server that stops in the middle of a client's start-up.
+Runs until it is ended.
+"""
+import os
+import socket
+import sys
+import threading
+
+
+def listen(path):
+    server = socket.socket(socket.AF_UNIX)
+    server.bind(path)
+    server.listen(16)
+    return server
+
+
+def serve(server, handle):
+    held = []
+    while True:
+        client, _ = server.accept()
+        held.append(client)
+        threading.Thread(target=handle, args=(client,), daemon=True).start()
+
+
+def silent(client):
+    pass
+
+
+def reading(client):
+    while client.recv(4096):
+        pass
+
+
+def authenticating(client):
+    data = b""
+    while True:
+        chunk = client.recv(4096)
+        if not chunk:
+            return
+        data += chunk
+        while b"\r\n" in data:
+            line, data = data.split(b"\r\n", 1)
+            line = line.lstrip(b"\0")
+            if line.startswith(b"AUTH"):
+                client.sendall(b"OK 0123456789abcdef0123456789abcdef\r\n")
+            elif line.startswith(b"NEGOTIATE_UNIX_FD"):
+                client.sendall(b"AGREE_UNIX_FD\r\n")
+            elif line.startswith(b"BEGIN"):
+                reading(client)
+                return
+
+
+def relay(listen_name, target, chunks):
+    server = socket.socket(socket.AF_UNIX)
+    server.bind("\0" + listen_name.lstrip("@"))
+    server.listen(16)
+
+    def pump(source, sink, limit):
+        count = 0
+        while True:
+            data = source.recv(65536)
+            if not data:
+                return
+            if limit is not None:
+                count += 1
+                if count > limit:
+                    continue  # stopped: what the server sends is never passed on
+            sink.sendall(data)
+
+    held = []
+    while True:
+        client, _ = server.accept()
+        upstream = socket.socket(socket.AF_UNIX)
+        upstream.connect(target)
+        held.append((client, upstream))
+        threading.Thread(target=pump, args=(client, upstream, None), daemon=True).start()
+        threading.Thread(target=pump, args=(upstream, client, chunks), daemon=True).start()
+
+
+def main():
+    if sys.argv[1] == "relay":
+        relay(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+        return
+    directory = sys.argv[1]
+    peers = {"silent": silent, "reading": reading, "authenticating": authenticating}
+    for name, handle in peers.items():
+        server = listen(os.path.join(directory, name))
+        threading.Thread(target=serve, args=(server, handle), daemon=True).start()
+    threading.Event().wait()
+
+
+if __name__ == "__main__":
+    main()
