@@ -42,10 +42,12 @@ constexpr std::chrono::nanoseconds kWorkPerTick = kTick / 10;
 QByteArray ReadSmall(const QByteArray& path) {
   const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
-  char buffer[4096];
-  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  // On the heap: a frame of a page or more would need stack clash probes.
+  QByteArray data(4096, '\0');
+  const ssize_t n = ::read(fd, data.data(), static_cast<std::size_t>(data.size()));
   ::close(fd);
-  return n > 0 ? QByteArray(buffer, n) : QByteArray();
+  data.truncate(n > 0 ? n : 0);
+  return data;
 }
 
 std::vector<pid_t> Threads() {

@@ -131,8 +131,12 @@ free_display() {
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix; do n=$((n + 1)); done
   echo "$n"
 }
-stalled_or_started() {  # stalled_or_started NAME PID DISPLAY RESUME (a command that lets it go on)
-  local name=$1 pid=$2 at=$3 resume=$4 status=0 started=$SECONDS seen=
+# The window on the X server at DISPLAY; on Wayland, where no client sees another's window, the
+# program still running once the compositor goes on.
+x_window() { wait_for_kolibra_window "$1" "$2" "$dir/err"; }
+still_running() { sleep 1; running "$1" || fail "$2: ended once the compositor went on: $(cat "$dir/err")"; }
+stalled_or_started() {  # stalled_or_started NAME PID LINE RESUME (a command that lets it go on) CHECK
+  local name=$1 pid=$2 line=$3 resume=$4 check=${5:-x_window} status=0 started=$SECONDS seen=
   # Until the watchdog has come and gone, or the process has ended.
   for _ in $(seq 1 120); do
     running "$pid" || break
@@ -142,7 +146,7 @@ stalled_or_started() {  # stalled_or_started NAME PID DISPLAY RESUME (a command 
   if running "$pid"; then
     watched "$pid" && fail "$name: still waiting after 6 s, without a line"
     $resume
-    wait_for_kolibra_window "$pid" "$name" "$dir/err"
+    $check "$pid" "$name"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     echo "$name: the start-up was over before; the window stands"
@@ -151,7 +155,7 @@ stalled_or_started() {  # stalled_or_started NAME PID DISPLAY RESUME (a command 
   wait "$pid" || status=$?
   [ "$status" -eq 1 ] || fail "$name: exit status $status, not 1; stderr: $(cat "$dir/err")"
   [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "$name: not one line on stderr: $(cat "$dir/err")"
-  grep -qF -- "$(x_says "$at")" "$dir/err" || fail "$name: $(cat "$dir/err")"
+  grep -qF -- "$line" "$dir/err" || fail "$name: $(cat "$dir/err")"
   ((SECONDS - started <= 5)) || fail "$name: the line came after $((SECONDS - started)) s"
   echo "$name: exit: $(cat "$dir/err")"
 }
@@ -166,7 +170,7 @@ for replies in 1 2 4 8 16 32; do
   pid=$!
   pids+=("$pid")
   # Through the relay nothing goes on: the window is looked for on the server itself.
-  stalled_or_started "X server stops after $replies replies" "$pid" ":$n" true
+  stalled_or_started "X server stops after $replies replies" "$pid" "$(x_says ":$n")" true
   kill "$relay"
 done
 for delay in 0.005 0.01 0.02 0.03 0.06 0.1 0.15; do
@@ -180,10 +184,31 @@ for delay in 0.005 0.01 0.02 0.03 0.06 0.1 0.15; do
   pids+=("$pid")
   sleep "$delay"
   kill -STOP "$server"
-  DISPLAY=:$n stalled_or_started "X server stopped ${delay} s after the start" "$pid" ":$n" "kill -CONT $server"
+  DISPLAY=:$n stalled_or_started "X server stopped ${delay} s after the start" "$pid" "$(x_says ":$n")" "kill -CONT $server"
   kill -CONT "$server"
   kill "$server"
 done
+
+# The same with a Wayland compositor, weston, natively.
+if command -v weston >/dev/null; then
+  weston --backend=headless-backend.so --socket=kolibra-stopping --idle-time=0 >"$dir/weston.log" 2>&1 &
+  compositor=$!
+  pids+=("$compositor")
+  for _ in $(seq 1 200); do [ -S "$XDG_RUNTIME_DIR/kolibra-stopping" ] && break; sleep 0.05; done
+  [ -S "$XDG_RUNTIME_DIR/kolibra-stopping" ] || fail "weston did not start: $(tail -3 "$dir/weston.log")"
+  for delay in 0.005 0.01 0.02 0.03 0.06 0.1 0.15; do
+    env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=kolibra-stopping "$exe" >"$dir/out" 2>"$dir/err" &
+    pid=$!
+    pids+=("$pid")
+    sleep "$delay"
+    kill -STOP "$compositor"
+    stalled_or_started "Wayland compositor stopped ${delay} s after the start" "$pid" \
+      "der Wayland-Compositor an WAYLAND_DISPLAY=kolibra-stopping antwortet nicht mehr." "kill -CONT $compositor" still_running
+    kill -CONT "$compositor"
+  done
+else
+  echo "weston is not installed: the compositor stopping in the middle is not tried"
+fi
 
 # The display lost while the window is open.
 mkfifo "$dir/displayfd-lost"
