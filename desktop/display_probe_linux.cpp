@@ -16,10 +16,10 @@ namespace kolibra::desktop {
 namespace {
 
 // A compositor answers a round trip within milliseconds; one that has not after this long has
-// stopped (a stopped or hanging process still takes connections into its backlog). It is less than
-// the start-up watchdog's limit, which begins after it: where Wayland comes first in the user's
-// list, Qt then goes on to X11 instead of the watchdog ending the start-up.
-constexpr std::chrono::milliseconds kAnswerLimit{2000};
+// stopped (a stopped or hanging process still takes connections into its backlog). The start-up
+// watchdog begins only after this probe: where Wayland comes first in the user's list and does
+// not answer, Qt goes on to X11.
+constexpr std::chrono::milliseconds kAnswerLimit{2500};
 
 // libwayland-client, loaded only where a Wayland display is to be asked: Qt's own Wayland platform
 // needs it, Kolibra's package does not.

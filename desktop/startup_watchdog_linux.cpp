@@ -106,7 +106,8 @@ std::vector<int> WaitedOn(pid_t tid) {
     // The thread's own array, read safely: it may return and reuse that memory meanwhile.
     std::vector<pollfd> polled(std::min<std::size_t>(argument(1), 256));
     iovec local{polled.data(), polled.size() * sizeof(pollfd)};
-    iovec remote{reinterpret_cast<void*>(argument(0)), local.iov_len};
+    // An address only the kernel reads, by number: nothing here dereferences it.
+    iovec remote{reinterpret_cast<void*>(argument(0)), local.iov_len};  // NOLINT(performance-no-int-to-ptr)
     if (::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(local.iov_len)) {
       for (const pollfd& entry : polled) fds.push_back(entry.fd);
     }
