@@ -1,6 +1,7 @@
 #include "desktop/window_system_guard.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMessageLogContext>
 #include <QTimer>
 #include <QWindow>
@@ -74,7 +75,7 @@ void WindowSystemGuard::Shown(const QWindow* window) {
   Started();
   // Showing the window sends requests whose answers, and the first paint, the event loop handles;
   // the accessibility bridge connects meanwhile. Once all that is handled, the start-up is over.
-  if (watchdog_) QTimer::singleShot(0, [this] { watchdog_->Stop(); });
+  if (watchdog_) QTimer::singleShot(0, QCoreApplication::instance(), [this] { watchdog_->Stop(); });
 }
 
 void WindowSystemGuard::Started() {
