@@ -8,8 +8,9 @@
 // processor time (all its threads) and each thread's state. A stretch of the start-up counts as
 // waiting only while no thread runs or is ready to run, none is in the kernel on a disk or the
 // like (uninterruptible), and the process used less than a tenth of the stretch's processor
-// time: a start-up that parses a huge font configuration for 40 s, or one that a loaded machine
-// lets run only now and then, is working all along.
+// time; a stretch of work takes back ten of waiting. A start-up that parses a huge font
+// configuration for 40 s, or one that a loaded machine lets run only now and then, is working
+// all along.
 #pragma once
 
 #include <QString>

@@ -284,7 +284,9 @@ struct StartupWatchdog::Watch {
     std::unique_lock lock(mutex);
     while (!woken.wait_for(lock, kTick, [this] { return stop; })) {
       const std::chrono::nanoseconds now = ProcessorTime();
-      waited = Working(self, now - last) ? milliseconds(0) : waited + kTick;
+      // A tick of work takes back ten of waiting: a start-up that works now and then waits for
+      // no peer, while one that waits is not let off by a stray wake-up (a signal, a timer).
+      waited = Working(self, now - last) ? std::max(milliseconds(0), waited - 10 * kTick) : waited + kTick;
       last = now;
       if (waited < shortest) continue;
       const SessionService service = WaitedFor();

@@ -44,6 +44,13 @@ host=$(hostname)
 
 # What the start-up does while it is watched: its watchdog thread is there.
 watched() { grep -qx kolibra-watch /proc/"$1"/task/*/comm 2>/dev/null; }
+# Each thread's name, state and system call, for a start-up that was not ended.
+threads() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s; ' "$(cat "$task/comm")" "$(awk '{ print $3 }' "$task/stat")" "$(cut -d' ' -f1 "$task/syscall")"
+  done 2>/dev/null
+}
 # Running, not ended (an ended child stays a zombie until it is waited for).
 running() { [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ] && [ -e "/proc/$1" ]; }
 
@@ -56,7 +63,7 @@ check() {  # check NAME ENVIRONMENT OUTCOME LIMIT LINE
   local pid=$!
   pids+=("$pid")
   if [ "$outcome" = exit ]; then
-    timeout 40 tail --pid="$pid" -f /dev/null || fail "$name: still running after 40 s"
+    timeout 40 tail --pid="$pid" -f /dev/null || fail "$name: still running after 40 s; its threads: $(threads "$pid")"
     wait "$pid" || status=$?
     [ "$status" -eq 1 ] || fail "$name: exit status $status, not 1; stderr: $(cat "$dir/err")"
     [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "$name: not one line on stderr: $(cat "$dir/err")"
@@ -144,7 +151,7 @@ stalled_or_started() {  # stalled_or_started NAME PID LINE RESUME (a command tha
     sleep 0.05
   done
   if running "$pid"; then
-    watched "$pid" && fail "$name: still waiting after 6 s, without a line"
+    watched "$pid" && fail "$name: still waiting after 6 s, without a line; its threads: $(threads "$pid")"
     $resume
     $check "$pid" "$name"
     kill "$pid"
