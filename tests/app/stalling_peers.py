@@ -6,10 +6,11 @@ usage: stalling_peers.py DIR
   DIR/reading         reads all a client sends and never answers
   DIR/authenticating  a D-Bus server's authentication (each line agreed to, up to BEGIN), then
                       reads and never answers: the client's Hello gets no reply
-usage: stalling_peers.py relay LISTEN TARGET CHUNKS
-  relays between an abstract Unix socket LISTEN (X11's "@/tmp/.X11-unix/XN") and the Unix socket
-  TARGET, byte for byte in both directions, and after the server's first CHUNKS replies relays
-  nothing more from it: a display server that stops in the middle of a client's start-up.
+usage: stalling_peers.py relay TARGET CHUNKS
+  takes the first free X11 display from 200 on (its abstract socket "@/tmp/.X11-unix/XN"; other
+  test runs may share that namespace), prints its number, and relays between it and the Unix
+  socket TARGET, byte for byte in both directions; after the server's first CHUNKS replies it
+  relays nothing more from it: a display server that stops in the middle of a client's start-up.
 Runs until it is ended.
 """
 import os
@@ -61,10 +62,18 @@ def authenticating(client):
                 return
 
 
-def relay(listen_name, target, chunks):
+def relay(target, chunks):
     server = socket.socket(socket.AF_UNIX)
-    server.bind("\0" + listen_name.lstrip("@"))
+    for number in range(200, 1000):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        try:
+            server.bind(f"\0/tmp/.X11-unix/X{number}")
+            break
+        except OSError:
+            continue
     server.listen(16)
+    print(number, flush=True)
 
     def pump(source, sink, limit):
         count = 0
@@ -90,7 +99,7 @@ def relay(listen_name, target, chunks):
 
 def main():
     if sys.argv[1] == "relay":
-        relay(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+        relay(sys.argv[2], int(sys.argv[3]))
         return
     directory = sys.argv[1]
     peers = {"silent": silent, "reading": reading, "authenticating": authenticating}

@@ -133,11 +133,6 @@ rm -f "$dir/fonts.conf"
 # Kolibra began. Either the start-up was over before (the window stands once the server goes on)
 # or it ends with the one line within 5 s.
 x_says() { echo "der X-Server an DISPLAY=$1 antwortet nicht (angehalten oder hängend)."; }
-free_display() {
-  local n=200
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix; do n=$((n + 1)); done
-  echo "$n"
-}
 # The window on the X server at DISPLAY; on Wayland, where no client sees another's window, the
 # program still running once the compositor goes on.
 x_window() { wait_for_kolibra_window "$1" "$2" "$dir/err"; }
@@ -168,11 +163,12 @@ stalled_or_started() {  # stalled_or_started NAME PID LINE RESUME (a command tha
 }
 x_socket=/tmp/.X11-unix/X${DISPLAY#:}
 for replies in 1 2 4 8 16 32; do
-  n=$(free_display)
-  python3 "$peers" relay "@/tmp/.X11-unix/X$n" "$x_socket" "$replies" &
+  rm -f "$dir/relay"
+  mkfifo "$dir/relay"
+  python3 "$peers" relay "$x_socket" "$replies" >"$dir/relay" &
   relay=$!
   pids+=("$relay")
-  for _ in $(seq 1 100); do grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix && break; sleep 0.05; done
+  read -r -t 10 n <"$dir/relay" || fail "the relay did not start"
   env -u QT_QPA_PLATFORM DISPLAY=":$n" "$exe" >"$dir/out" 2>"$dir/err" &
   pid=$!
   pids+=("$pid")
