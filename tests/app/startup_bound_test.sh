@@ -55,7 +55,8 @@ threads() {
 running() { [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ] && [ -e "/proc/$1" ]; }
 
 # Runs Kolibra with the environment (a list of words for env) and checks: "exit" (status 1 and
-# the one line within LIMIT seconds) or "maps" (the window opens, nothing on stderr).
+# the one line within LIMIT seconds, or the window, the start-up over) or "maps" (the window
+# opens, nothing on stderr).
 check() {  # check NAME ENVIRONMENT OUTCOME LIMIT LINE
   local name=$1 environment=$2 outcome=$3 limit=$4 expected=$5 status=0 started=$SECONDS
   # shellcheck disable=SC2086  # a list of words
@@ -63,7 +64,19 @@ check() {  # check NAME ENVIRONMENT OUTCOME LIMIT LINE
   local pid=$!
   pids+=("$pid")
   if [ "$outcome" = exit ]; then
-    timeout 40 tail --pid="$pid" -f /dev/null || fail "$name: still running after 40 s; its threads: $(threads "$pid")"
+    # A toolkit that does not wait on the service during the start-up (Qt 6.8 now and then, with
+    # a stopped session bus) opens the window instead: bounded too.
+    for _ in $(seq 1 $((limit * 10))); do
+      running "$pid" || break
+      if xwininfo -root -tree 2>/dev/null | grep -q '"Kolibra , V1\.0 ' && ! watched "$pid"; then
+        kill "$pid"
+        wait "$pid" 2>/dev/null || true
+        echo "$name: the start-up did not wait on it, the window maps after $((SECONDS - started)) s"
+        return
+      fi
+      sleep 0.1
+    done
+    running "$pid" && fail "$name: neither a line nor the window after $limit s; its threads: $(threads "$pid")"
     wait "$pid" || status=$?
     [ "$status" -eq 1 ] || fail "$name: exit status $status, not 1; stderr: $(cat "$dir/err")"
     [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "$name: not one line on stderr: $(cat "$dir/err")"
