@@ -8,8 +8,9 @@ usage: stalling_peers.py DIR
                       reads and never answers: the client's Hello gets no reply
 usage: stalling_peers.py relay TARGET CHUNKS
   takes the first free X11 display from 200 on (its abstract socket "@/tmp/.X11-unix/XN"; other
-  test runs may share that namespace), prints its number, and relays between it and the Unix
-  socket TARGET, byte for byte in both directions; after the server's first CHUNKS replies it
+  test runs may share that namespace), prints its number, and relays between it and the X
+  server's socket TARGET (its abstract name first, as libxcb, else its path), byte for byte in
+  both directions; after the server's first CHUNKS replies it
   relays nothing more from it: a display server that stops in the middle of a client's start-up.
 Runs until it is ended.
 """
@@ -91,7 +92,11 @@ def relay(target, chunks):
     while True:
         client, _ = server.accept()
         upstream = socket.socket(socket.AF_UNIX)
-        upstream.connect(target)
+        # As libxcb does: the abstract socket first, the path where there is none.
+        try:
+            upstream.connect("\0" + target)
+        except OSError:
+            upstream.connect(target)
         held.append((client, upstream))
         threading.Thread(target=pump, args=(client, upstream, None), daemon=True).start()
         threading.Thread(target=pump, args=(upstream, client, chunks), daemon=True).start()
