@@ -152,14 +152,17 @@ x_window() { wait_for_kolibra_window "$1" "$2" "$dir/err"; }
 still_running() { sleep 1; running "$1" || fail "$2: ended once the compositor went on: $(cat "$dir/err")"; }
 stalled_or_started() {  # stalled_or_started NAME PID LINE RESUME (a command that lets it go on) CHECK
   local name=$1 pid=$2 line=$3 resume=$4 check=${5:-x_window} status=0 started=$SECONDS seen=
-  # Until the watchdog has come and gone, or the process has ended.
-  for _ in $(seq 1 120); do
+  # Until the watchdog has come and gone, or the process has ended (slower builds, such as the
+  # sanitizers', take seconds to reach the stall).
+  for _ in $(seq 1 300); do
     running "$pid" || break
     if watched "$pid"; then seen=1; elif [ -n "$seen" ]; then break; fi
     sleep 0.05
   done
+  # A watchdog gone because it is ending the process: the process follows within moments.
+  sleep 0.5
   if running "$pid"; then
-    watched "$pid" && fail "$name: still waiting after 6 s, without a line; its threads: $(threads "$pid")"
+    watched "$pid" && fail "$name: still waiting after 15 s, without a line; its threads: $(threads "$pid")"
     $resume
     $check "$pid" "$name"
     kill "$pid"
