@@ -1,5 +1,6 @@
 #include "desktop/window_system_choice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kolibra::desktop {
@@ -22,15 +23,48 @@ QString ScreenOf(const QByteArray& display) {
   return dot < 0 ? QStringLiteral("0") : Local(number.mid(dot + 1));
 }
 
+// What is wrong with a DISPLAY that is not "[host]:number[.screen]" with decimal numbers.
+QString DisplayValueFault(const QByteArray& display) {
+  const qsizetype colon = display.lastIndexOf(':');
+  if (colon < 0) return QStringLiteral("es fehlt der Doppelpunkt vor der Nummer der Anzeige");
+  const QByteArray rest = display.mid(colon + 1);
+  const qsizetype dot = rest.indexOf('.');
+  const QByteArray number = rest.left(dot);
+  const auto digits = [](const QByteArray& text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(number)) return QStringLiteral("nach dem Doppelpunkt steht keine Nummer der Anzeige");
+  if (dot < 0) return QStringLiteral("die Nummer der Anzeige ist nicht lesbar");
+  if (dot + 1 == rest.size()) return QStringLiteral("nach dem Punkt fehlt die Nummer des Bildschirms");
+  return QStringLiteral("nach dem Punkt steht keine Nummer des Bildschirms");
+}
+
+// A screen number beyond what libxcb reads without wrapping it around.
+bool ScreenTooLarge(const QByteArray& display) {
+  const QByteArray number = display.mid(display.lastIndexOf(':') + 1);
+  const qsizetype dot = number.indexOf('.');
+  if (dot < 0) return false;
+  bool fits = false;
+  number.mid(dot + 1).toInt(&fits);
+  return !fits && !number.mid(dot + 1).isEmpty();
+}
+
 QString X11Reason(const WindowSystemEnvironment& environment, DisplayAnswer answer) {
   const QString at = Local(environment.display);
   switch (answer) {
+    case DisplayAnswer::kBadValue:
+      return QStringLiteral("DISPLAY=%1 ist kein Anzeigename der Form [Rechner]:Nummer[.Bildschirm]: %2")
+          .arg(at, DisplayValueFault(environment.display));
     case DisplayAnswer::kUnset: return QStringLiteral("DISPLAY ist nicht gesetzt");
     case DisplayAnswer::kRefused:
       return QStringLiteral(
                  "der X-Server an DISPLAY=%1 hat die Verbindung abgelehnt (keine Berechtigung: siehe XAUTHORITY)")
           .arg(at);
     case DisplayAnswer::kNoScreen:
+      if (ScreenTooLarge(environment.display)) {
+        return QStringLiteral("die Bildschirmnummer %1 in DISPLAY=%2 ist zu groß")
+            .arg(ScreenOf(environment.display), at);
+      }
       return QStringLiteral("der X-Server an DISPLAY=%1 hat keinen Bildschirm %2")
           .arg(at, ScreenOf(environment.display));
     case DisplayAnswer::kStalled:
@@ -149,6 +183,14 @@ QString NoWindowSystemMessage(const WindowSystemEnvironment& environment, const 
 QString BrokenWaylandMessage(const WindowSystemEnvironment& environment) {
   return Prefix() + QStringLiteral("die Wayland-Verbindung an WAYLAND_DISPLAY=%1 brach beim Start ab.")
                         .arg(Local(environment.wayland_display));
+}
+
+QString LostDisplayMessage(const WindowSystemEnvironment& environment, bool wayland) {
+  const QString lost =
+      wayland ? QStringLiteral("die Verbindung zum Wayland-Compositor an WAYLAND_DISPLAY=%1 brach ab")
+                    .arg(Local(environment.wayland_display))
+              : QStringLiteral("die Verbindung zum X-Server an DISPLAY=%1 brach ab").arg(Local(environment.display));
+  return QStringLiteral("Kolibra wurde beendet: ") + lost + QStringLiteral(" (Anzeigeserver beendet?).");
 }
 
 QString NoWindowMessage() { return Prefix() + QStringLiteral("das Fenstersystem hat es nicht erzeugt."); }

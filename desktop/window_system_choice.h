@@ -16,11 +16,12 @@ enum class DisplayAnswer {
   kUnset,         // DISPLAY or WAYLAND_DISPLAY is not set (or empty)
   kNoRuntimeDir,  // WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, which is not set
   kNoServer,      // nothing listens there
+  kBadValue,      // DISPLAY is no display name libxcb can read
   kBroken,        // a Wayland socket accepted the connection and closed it
   kStalled,       // a server took the connection but did not answer within the time limit
   kRefused,       // the X server refused the connection (not authorised)
   kNoScreen,      // the X server has no screen of the number DISPLAY names
-  kAnswers,       // a server answers: the X connection set-up, a Wayland round trip
+  kAnswers,       // a server answers (a Wayland round trip), or DISPLAY is to be tried by Qt
 };
 
 // The variables the choice depends on; empty values count as unset.
@@ -73,6 +74,10 @@ QString NoWindowSystemMessage(const WindowSystemEnvironment& environment, const 
 
 // The line for a Wayland connection that broke while Qt set it up.
 QString BrokenWaylandMessage(const WindowSystemEnvironment& environment);
+
+// The line for a display lost while the window was open (the X server or compositor ended): the
+// program ends with it and status 1.
+QString LostDisplayMessage(const WindowSystemEnvironment& environment, bool wayland);
 
 // The line for a start-up in which Qt started but the window system created no window.
 QString NoWindowMessage();

@@ -1,10 +1,13 @@
 #include "desktop/window_system_guard.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMessageLogContext>
+#include <QTimer>
 #include <QWindow>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 #include "desktop/display_probe.h"
 
@@ -15,6 +18,16 @@ namespace {
 std::atomic<WindowSystemGuard*>& ActiveGuard() {
   static std::atomic<WindowSystemGuard*> active{nullptr};
   return active;
+}
+
+// While the window stands: the environment its display was found by, and the handler before.
+struct Running {
+  WindowSystemEnvironment environment;
+  QtMessageHandler previous = nullptr;
+};
+Running& RunningState() {
+  static Running running;
+  return running;
 }
 
 }  // namespace
@@ -47,21 +60,54 @@ WindowSystemGuard::WindowSystemGuard(int& argc, char** argv) {
   choice_ = decision.window_system;
   if (choice_.platform.isEmpty()) capture_.Refuse(choice_.refusal);
   qputenv("QT_QPA_PLATFORM", choice_.platform);
+  // The probes above have deadlines of their own; from here on Qt connects on its own.
+  watchdog_ = std::make_unique<StartupWatchdog>(StartupWatchdog::FromProcess(),
+                                                [this](const QString& line) { capture_.Refuse(line); });
 }
 
-WindowSystemGuard::~WindowSystemGuard() { Started(); }
+WindowSystemGuard::~WindowSystemGuard() {
+  Started();
+  watchdog_.reset();
+}
 
 void WindowSystemGuard::Shown(const QWindow* window) {
   if (active_ && (!window || !window->handle())) capture_.Refuse(NoWindowMessage());
   Started();
+  // Showing the window sends requests whose answers, and the first paint, the event loop handles;
+  // the accessibility bridge connects meanwhile. Once all that is handled, the start-up is over.
+  if (watchdog_) QTimer::singleShot(0, QCoreApplication::instance(), [this] { watchdog_->Stop(); });
 }
 
 void WindowSystemGuard::Started() {
   if (!active_) return;
   active_ = false;
-  qInstallMessageHandler(previous_);
+  if (ChoosesPlatform()) {
+    RunningState() = {environment_, previous_};
+    qInstallMessageHandler(HandleRunningMessage);
+  } else {
+    qInstallMessageHandler(previous_);
+  }
   capture_.Release();
   ActiveGuard().store(nullptr);
+}
+
+void WindowSystemGuard::HandleRunningMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  // Qt's platforms end the event loop (X11) or the process (Wayland) after these, each with its
+  // English line and, for X11, exit status 0 from an ordinary return.
+  const bool x11 = text.startsWith(QLatin1String("The X11 connection broke"));
+  const bool wayland = text.startsWith(QLatin1String("The Wayland connection broke")) ||
+                       text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
+  if (x11 || wayland) {
+    const QByteArray line = LostDisplayMessage(RunningState().environment, wayland).toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (RunningState().previous) {
+    RunningState().previous(type, context, text);
+  } else {
+    std::fputs(qFormatLogMessage(type, context, text).toLocal8Bit().append('\n').constData(), stderr);
+  }
 }
 
 void WindowSystemGuard::HandleMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -84,6 +130,11 @@ void WindowSystemGuard::Handle(QtMsgType type, const QMessageLogContext& context
   // Qt's Wayland platform ends the process by itself after these, before anything is shown.
   if (text.startsWith(QLatin1String("The Wayland connection broke")) ||
       text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"))) {
+    // Where X11 came first, Qt tried it and could not connect: why, is asked now.
+    if (PlatformName(choice_.platform.split(';').value(0)) == "xcb") {
+      capture_.Refuse(NoWindowSystemMessage(environment_, choice_.platform, ExamineX11(environment_.display),
+                                            DisplayAnswer::kBroken));
+    }
     capture_.Refuse(BrokenWaylandMessage(environment_));
   }
   // Qt aborts after a fatal message: everything before it first, then the message itself.

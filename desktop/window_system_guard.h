@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 #include "desktop/startup_capture.h"
+#include "desktop/startup_watchdog.h"
 #include "desktop/window_system_choice.h"
 
 class QWindow;
@@ -22,6 +24,10 @@ namespace kolibra::desktop {
 // stderr meanwhile, Qt's messages and what the window system's libraries write themselves, is
 // held (StartupCapture) and passed on in order by Started() or Shown(), or when the process ends
 // before.
+// From the choice of the platform until the event loop has shown the window, a watchdog bounds
+// the start-up (startup_watchdog.h): whatever it waits on that does not answer ends it with one
+// line and exit status 1. Once the window stands, a display that is lost (the X server or the
+// compositor ended) ends the program with one line and status 1 too.
 // One guard at a time: a second one, while the first lives, changes nothing and holds nothing.
 class WindowSystemGuard {
  public:
@@ -35,14 +41,17 @@ class WindowSystemGuard {
 
   // The main window has been shown. A window system that let Qt start but created no window
   // (wine without a display) would leave the event loop waiting for nothing: then the program
-  // prints NoWindowMessage() and exits with status 1. Otherwise as Started().
+  // prints NoWindowMessage() and exits with status 1. Otherwise as Started(), and the watchdog
+  // ends once the event loop has handled what showing the window started.
   void Shown(const QWindow* window);
 
  private:
   static void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
+  static void HandleRunningMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
   void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
   StartupCapture capture_;
+  std::unique_ptr<StartupWatchdog> watchdog_;
   QtMessageHandler previous_ = nullptr;
   bool active_ = false;
   WindowSystemEnvironment environment_;

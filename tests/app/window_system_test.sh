@@ -87,6 +87,8 @@ cases=(
   "X server refuses|-u WAYLAND_DISPLAY DISPLAY=:$locked XAUTHORITY=$dir/none||exit|der X-Server an DISPLAY=:$locked hat die Verbindung abgelehnt"
   "X server stopped|-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:$stopped||exit|der X-Server an DISPLAY=:$stopped antwortet nicht"
   "X server has no such screen|-u WAYLAND_DISPLAY DISPLAY=$DISPLAY.1||exit|der X-Server an DISPLAY=$DISPLAY.1 hat keinen Bildschirm 1."
+  "DISPLAY with a dot and no screen|-u WAYLAND_DISPLAY DISPLAY=$DISPLAY.||exit|DISPLAY=$DISPLAY. ist kein Anzeigename der Form [Rechner]:Nummer[.Bildschirm]: nach dem Punkt fehlt die Nummer des Bildschirms."
+  "DISPLAY with a screen number too large|-u WAYLAND_DISPLAY DISPLAY=$DISPLAY.99999999999||exit|die Bildschirmnummer 99999999999 in DISPLAY=$DISPLAY.99999999999 ist zu groß."
   "eglfs|QT_QPA_PLATFORM=eglfs||exit|die in QT_QPA_PLATFORM genannte Qt-Plattform „eglfs“ $no_window"
   "linuxfb|QT_QPA_PLATFORM=linuxfb||exit|die in QT_QPA_PLATFORM genannte Qt-Plattform „linuxfb“ $no_window"
   "minimalegl|QT_QPA_PLATFORM=minimalegl||exit|die in QT_QPA_PLATFORM genannte Qt-Plattform „minimalegl“ $no_window"

@@ -145,6 +145,27 @@ TEST(WindowSystemChoice, MessageAfterQtFailed) {
   // A screen the server lacks is named as such, not blamed on the cookie.
   EXPECT_EQ(NoWindowSystemMessage(both, "xcb", DisplayAnswer::kNoScreen, DisplayAnswer::kUnset),
             prefix + QStringLiteral("der X-Server an DISPLAY=:3.1 hat keinen Bildschirm 1."));
+  // A DISPLAY libxcb cannot read, or whose screen number it would wrap around: what is wrong
+  // with the value, not a server or a package blamed.
+  const struct {
+    const char* display;
+    DisplayAnswer answer;
+    const char* says;
+  } values[] = {
+      {":170.", DisplayAnswer::kBadValue,
+       "DISPLAY=:170. ist kein Anzeigename der Form [Rechner]:Nummer[.Bildschirm]: nach dem Punkt fehlt die Nummer "
+       "des Bildschirms."},
+      {":170.x", DisplayAnswer::kBadValue, "nach dem Punkt steht keine Nummer des Bildschirms."},
+      {":x", DisplayAnswer::kBadValue, "nach dem Doppelpunkt steht keine Nummer der Anzeige."},
+      {"localhost", DisplayAnswer::kBadValue, "es fehlt der Doppelpunkt vor der Nummer der Anzeige."},
+      {":170.99999999999", DisplayAnswer::kNoScreen,
+       "die Bildschirmnummer 99999999999 in DISPLAY=:170.99999999999 ist zu groß."},
+      {":170.7", DisplayAnswer::kNoScreen, "der X-Server an DISPLAY=:170.7 hat keinen Bildschirm 7."},
+  };
+  for (const auto& value : values) {
+    const QString line = NoWindowSystemMessage({"", value.display, "", ""}, "xcb", value.answer, DisplayAnswer::kUnset);
+    EXPECT_TRUE(line.startsWith(prefix) && line.endsWith(QString::fromUtf8(value.says))) << line.toStdString();
+  }
   EXPECT_EQ(NoWindowSystemMessage(both, "Wayland", DisplayAnswer::kUnset, answers),
             prefix + QStringLiteral("Qts Wayland-Plattform konnte an WAYLAND_DISPLAY=wayland-2 nicht starten (Paket "
                                     "qt6-wayland)."));
