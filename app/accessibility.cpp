@@ -233,7 +233,8 @@ struct AttributesInterface {};  // none before Qt 6.8
 #if KOLIBRA_BOX_SELECTION
 using SelectionInterface = QAccessibleSelectionInterface;
 #else
-struct SelectionInterface {};   // see above
+// None where the box's selection is left out (see above).
+struct SelectionInterface {};
 #endif
 
 class ComboBoxAccessible : public QAccessibleWidget, public AttributesInterface, public SelectionInterface {
