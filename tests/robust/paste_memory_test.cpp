@@ -1,6 +1,4 @@
 // Long pastes into an entry field keep the heap bounded (the undo budget itself: tests/pages/undo_budget_test.cpp).
-#include <malloc.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -13,27 +11,8 @@
 
 using kolibra::test::AnswerNextBox;
 using kolibra::test::Dismiss;
+using kolibra::test::HeapInUse;
 using kolibra::test::ModalBox;
-
-namespace {
-
-// Bytes the allocator has handed out and not yet been given back, mapped blocks included.
-qint64 HeapInUse() {
-#ifdef Q_OS_WIN
-  // The C runtime's heap, which Qt allocates from as well, block by block.
-  _HEAPINFO entry{};
-  qint64 used = 0;
-  while (_heapwalk(&entry) == _HEAPOK) {
-    if (entry._useflag == _USEDENTRY) used += static_cast<qint64>(entry._size);
-  }
-  return used;
-#else
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<qint64>(info.uordblks + info.hblkhd);
-#endif
-}
-
-}  // namespace
 
 class PasteMemoryTest : public QObject {
   Q_OBJECT

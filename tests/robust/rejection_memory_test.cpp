@@ -3,8 +3,6 @@
 // drawings) is not counted as growth. A new box for each rejection grew the heap by 8 to 17 KB a
 // box here, the style drawing each new box's button into the toolkit's pixmap cache anew, up to
 // its limit of 10 MiB, and its keys beyond.
-#include <malloc.h>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,26 +15,8 @@
 
 using kolibra::test::AnswerNextBox;
 using kolibra::test::Dismiss;
+using kolibra::test::HeapInUse;
 using kolibra::test::ModalBox;
-
-namespace {
-
-// Bytes the allocator has handed out and not yet been given back, mapped blocks included.
-qint64 HeapInUse() {
-#ifdef Q_OS_WIN
-  _HEAPINFO entry{};
-  qint64 used = 0;
-  while (_heapwalk(&entry) == _HEAPOK) {
-    if (entry._useflag == _USEDENTRY) used += static_cast<qint64>(entry._size);
-  }
-  return used;
-#else
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<qint64>(info.uordblks + info.hblkhd);
-#endif
-}
-
-}  // namespace
 
 class RejectionMemoryTest : public QObject {
   Q_OBJECT

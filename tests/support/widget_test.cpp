@@ -1,5 +1,7 @@
 #include "widget_test.h"
 
+#include <malloc.h>
+
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
@@ -251,6 +253,21 @@ void InitTestApplication() {
     Refuse(QStringLiteral("the screen's device-pixel ratio is %1, not %2")
                .arg(QGuiApplication::primaryScreen()->devicePixelRatio())
                .arg(scale));
+}
+
+qint64 HeapInUse() {
+#ifdef Q_OS_WIN
+  // The C runtime's heap, which Qt allocates from as well, block by block.
+  _HEAPINFO entry{};
+  qint64 used = 0;
+  while (_heapwalk(&entry) == _HEAPOK) {
+    if (entry._useflag == _USEDENTRY) used += static_cast<qint64>(entry._size);
+  }
+  return used;
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<qint64>(info.uordblks + info.hblkhd);
+#endif
 }
 
 }  // namespace kolibra::test

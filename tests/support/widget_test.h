@@ -95,6 +95,10 @@ ChildRun RunThisProgramAgain(const QStringList& variables, int timeout_ms);
 // them), which an emulator may fail to pass on. Before the application exists.
 void CheckHandedOverEnvironment();
 
+// Bytes the allocator has handed out and not yet been given back, mapped blocks included: what
+// the memory tests weigh a run of boxes or pastes by.
+qint64 HeapInUse();
+
 // Sets up the application as the program does, under LC_ALL=en_US.UTF-8 or the locale named by
 // KOLIBRA_TEST_LOCALE, and checks that the handed-over platform and scale factor are in effect;
 // called by KOLIBRA_WIDGET_TEST_MAIN.
