@@ -276,13 +276,19 @@ struct StartupWatchdog::Watch {
     return false;
   }
 
+  // True once the watch is to stop. The lock is held only for the wait: the tick's reading of
+  // /proc happens without it.
+  bool WaitOneTick() {
+    std::unique_lock lock(mutex);
+    return woken.wait_for(lock, kTick, [this] { return stop; });
+  }
+
   void Run() {
     const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
     const milliseconds shortest = WaitLimit(SessionService::kX11);
     milliseconds waited{0};
     std::chrono::nanoseconds last = ProcessorTime();
-    std::unique_lock lock(mutex);
-    while (!woken.wait_for(lock, kTick, [this] { return stop; })) {
+    while (!WaitOneTick()) {
       const std::chrono::nanoseconds now = ProcessorTime();
       // A tick of work takes back ten of waiting: a start-up that works now and then waits for
       // no peer, while one that waits is not let off by a stray wake-up (a signal, a timer).

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,12 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 // keeper watches the window manager's record of the state, _NET_WM_STATE, and asks it to take
 // back every such state at once; the window manager then puts the window back where it was. A
 // maximised or fullscreen state the program itself asks Qt for is undone in Qt as well.
+// The states the window is never left in: fullscreen, and maximised either way.
+std::array<xcb_atom_t, 3> UnwantedStates(xcb_connection_t* connection) {
+  return {Atom(connection, "_NET_WM_STATE_FULLSCREEN"), Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+          Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT")};
+}
+
 class NormalStateKeeper : public QObject, public QAbstractNativeEventFilter {
  public:
   NormalStateKeeper(QWindow& window, xcb_connection_t* connection)
@@ -48,8 +55,7 @@ class NormalStateKeeper : public QObject, public QAbstractNativeEventFilter {
         window_(window),
         connection_(connection),
         state_(Atom(connection, "_NET_WM_STATE")),
-        unwanted_{Atom(connection, "_NET_WM_STATE_FULLSCREEN"), Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"),
-                  Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT")} {
+        unwanted_(UnwantedStates(connection)) {
     setObjectName(QLatin1String(kKeeperName));
     QObject::connect(&window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) { Normal(state); });
     qGuiApp->installNativeEventFilter(this);
@@ -119,7 +125,7 @@ class NormalStateKeeper : public QObject, public QAbstractNativeEventFilter {
   QWindow& window_;
   xcb_connection_t* connection_;
   xcb_atom_t state_;
-  xcb_atom_t unwanted_[3];
+  std::array<xcb_atom_t, 3> unwanted_;
 };
 
 void KeepNormalState(QWindow& window, xcb_connection_t* connection) {
